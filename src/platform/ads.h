@@ -1,0 +1,44 @@
+#pragma once
+// The advertising service: banner and rectangle views, and interstitials. A view is shown only
+// between show and hide; what is on screen is reported so that placeholders can be drawn and
+// touches that land on an ad are kept from the game.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "math.h"
+
+namespace escape {
+
+enum class AdSize { Banner, MediumRectangle };  // 320 x 50 dp, 300 x 250 dp
+enum class AdPosition { Bottom, Center };
+using AdId = int;  // 0: none
+
+// An ad on screen: its kind and its rectangle in screen pixels (top-left origin).
+struct AdOnScreen {
+  AdId id = 0;
+  std::string kind;  // "banner", "rectangle", "interstitial"
+  Rect rect;
+};
+
+class AdService {
+ public:
+  virtual ~AdService() = default;
+  virtual AdId createBanner(const std::string& unitId, AdSize size, AdPosition position) = 0;
+  virtual void loadBanner(AdId id) = 0;
+  virtual void showBanner(AdId id) = 0;
+  virtual void hideBanner(AdId id) = 0;
+  virtual void destroyBanner(AdId id) = 0;
+  // onClosed runs on the main thread, between frames, when the player closes the interstitial.
+  virtual AdId createInterstitial(const std::string& unitId, std::function<void()> onClosed) = 0;
+  virtual void loadInterstitial(AdId id) = 0;
+  virtual bool isInterstitialLoaded(AdId id) const = 0;
+  virtual void showInterstitial(AdId id) = 0;
+  virtual void destroyInterstitial(AdId id) = 0;
+
+  virtual std::vector<AdOnScreen> onScreen() const = 0;
+  // The player closes the interstitial that shows; false when none does.
+  virtual bool closeInterstitial() = 0;
+};
+
+}  // namespace escape

@@ -1,0 +1,136 @@
+// Sprites, fill images and text labels: loading their fields and turning them into draw items.
+#include <algorithm>
+#include <cmath>
+
+#include "camera.h"
+#include "fields.h"
+#include "fill_image.h"
+#include "game_object.h"
+#include "sprite.h"
+#include "text_label.h"
+
+namespace escape {
+
+void Drawable::loadCommon(Fields& f) {
+  Component::load(f);
+  color = f.getColor("color", color);
+  order = f.getInt("order", order);
+}
+
+Rect worldRectOf(const GameObject& obj, Vec2 size, Vec2 pivot) {
+  Vec3 p = obj.worldPosition();
+  Vec3 s = obj.worldScale();
+  float w = size.x * std::fabs(s.x), h = size.y * std::fabs(s.y);
+  return {p.x - pivot.x * w, p.y - pivot.y * h, w, h};
+}
+
+Rect screenRectOf(const Camera& cam, Rect world) {
+  Vec2 topLeft = cam.worldToScreen({world.x, world.y + world.h, 0});
+  Vec2 bottomRight = cam.worldToScreen({world.x + world.w, world.y, 0});
+  return {topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+}
+
+namespace {
+DrawItem baseItem(const Drawable& d, DrawItem::Kind kind, std::uint32_t treeIndex) {
+  DrawItem it;
+  it.kind = kind;
+  it.object = d.object().id();
+  it.color = d.color;
+  it.order = d.order;
+  it.depth = d.object().worldPosition().z;
+  it.treeIndex = treeIndex;
+  Vec3 s = d.object().worldScale();
+  it.flipX = s.x < 0;
+  it.flipY = s.y < 0;
+  return it;
+}
+}  // namespace
+
+// ---- Sprite
+
+void Sprite::load(Fields& f) {
+  loadCommon(f);
+  picture = f.getString("picture", picture);
+  size = f.getVec2("size", size);
+  pivot = f.getVec2("pivot", pivot);
+}
+
+Rect Sprite::worldRect() const { return worldRectOf(object(), size, pivot); }
+
+void Sprite::draw(const Camera& cam, std::uint32_t treeIndex, std::vector<DrawItem>& out) const {
+  if (picture.empty() || color.a <= 0) return;
+  DrawItem it = baseItem(*this, DrawItem::Kind::Sprite, treeIndex);
+  it.picture = picture;
+  it.rect = screenRectOf(cam, worldRect());
+  out.push_back(std::move(it));
+}
+
+// ---- FillImage
+
+void FillImage::load(Fields& f) {
+  loadCommon(f);
+  picture = f.getString("picture", picture);
+  size = f.getVec2("size", size);
+  pivot = f.getVec2("pivot", pivot);
+  fillAmount = f.getFloat("fillAmount", fillAmount);
+  std::string method = f.getString("fillMethod", "horizontal");
+  if (method == "horizontal") fillMethod = FillMethod::Horizontal;
+  else if (method == "vertical") fillMethod = FillMethod::Vertical;
+  else f.fail("fillMethod", "expected \"horizontal\" or \"vertical\", got \"" + method + "\"");
+}
+
+void FillImage::draw(const Camera& cam, std::uint32_t treeIndex, std::vector<DrawItem>& out) const {
+  if (picture.empty() || color.a <= 0) return;
+  DrawItem it = baseItem(*this, DrawItem::Kind::Fill, treeIndex);
+  it.picture = picture;
+  it.rect = screenRectOf(cam, worldRectOf(object(), size, pivot));
+  it.fill = std::clamp(fillAmount, 0.0f, 1.0f);
+  it.fillMethod = fillMethod;
+  out.push_back(std::move(it));
+}
+
+// ---- TextLabel
+
+namespace {
+TextAnchor anchorNamed(Fields& f, const std::string& s) {
+  static constexpr std::pair<std::string_view, TextAnchor> names[] = {
+      {"upper_left", TextAnchor::UpperLeft},     {"upper_center", TextAnchor::UpperCenter},
+      {"upper_right", TextAnchor::UpperRight},   {"middle_left", TextAnchor::MiddleLeft},
+      {"middle_center", TextAnchor::MiddleCenter}, {"middle_right", TextAnchor::MiddleRight},
+      {"lower_left", TextAnchor::LowerLeft},     {"lower_center", TextAnchor::LowerCenter},
+      {"lower_right", TextAnchor::LowerRight}};
+  for (auto [n, a] : names)
+    if (n == s) return a;
+  f.fail("anchor", "unknown anchor \"" + s + "\" (upper_left ... lower_right)");
+}
+}  // namespace
+
+void TextLabel::load(Fields& f) {
+  loadCommon(f);
+  text = f.getString("text", text);
+  fontSize = f.getFloat("fontSize", fontSize);
+  lineSpacing = f.getFloat("lineSpacing", lineSpacing);
+  bold = f.getBool("bold", bold);
+  if (f.has("anchor")) anchor = anchorNamed(f, f.getString("anchor", ""));
+  std::string align = f.getString("alignment", "center");
+  if (align == "left") alignment = TextAlignment::Left;
+  else if (align == "center") alignment = TextAlignment::Center;
+  else if (align == "right") alignment = TextAlignment::Right;
+  else f.fail("alignment", "expected \"left\", \"center\" or \"right\", got \"" + align + "\"");
+}
+
+void TextLabel::draw(const Camera& cam, std::uint32_t treeIndex, std::vector<DrawItem>& out) const {
+  if (text.empty() || color.a <= 0) return;
+  DrawItem it = baseItem(*this, DrawItem::Kind::Text, treeIndex);
+  it.text = text;
+  Vec2 at = cam.worldToScreen(object().worldPosition());
+  it.rect = {at.x, at.y, 0, 0};
+  it.fontPx = fontSize * std::fabs(object().worldScale().y) * cam.pixelsPerUnit();
+  it.lineSpacing = lineSpacing;
+  it.bold = bold;
+  it.anchor = anchor;
+  it.alignment = alignment;
+  out.push_back(std::move(it));
+}
+
+}  // namespace escape

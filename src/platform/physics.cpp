@@ -1,0 +1,70 @@
+#include "physics.h"
+
+#include <cmath>
+#include <tuple>
+
+#include "collider.h"
+#include "drawable.h"
+#include "game_object.h"
+#include "world.h"
+
+namespace escape {
+
+namespace {
+
+// How high an object stands in the drawing: its top drawable's order, its nearness, tree order.
+using Stack = std::tuple<int, float, std::uint32_t>;
+
+Stack stackOf(const GameObject& o, std::uint32_t treeIndex) {
+  int order = 0;
+  bool any = false;
+  for (std::size_t i = 0; i < o.componentCount(); ++i)
+    if (auto* d = dynamic_cast<const Drawable*>(o.component(i)); d && d->enabled()) {
+      order = any ? std::max(order, d->order) : d->order;
+      any = true;
+    }
+  return {order, -o.worldPosition().z, treeIndex};
+}
+
+template <class F> void forEachCollider(const World& world, F&& f) {
+  world.forEachLive([&](const GameObject& o, std::uint32_t index) {
+    for (std::size_t i = 0; i < o.componentCount(); ++i)
+      if (auto* c = dynamic_cast<Collider*>(o.component(i)); c && c->enabled()) f(*c, o, index);
+  });
+}
+
+}  // namespace
+
+Collider* overlapPoint(const World& world, Vec2 p) {
+  Collider* best = nullptr;
+  Stack bestStack{};
+  forEachCollider(world, [&](Collider& c, const GameObject& o, std::uint32_t index) {
+    if (!c.contains(p)) return;
+    Stack s = stackOf(o, index);
+    if (!best || s > bestStack) {
+      best = &c;
+      bestStack = s;
+    }
+  });
+  return best;
+}
+
+RayHit raycast(const World& world, Vec2 origin, Vec2 dir, float maxDistance) {
+  float len = std::sqrt(dir.x * dir.x + dir.y * dir.y);
+  if (len == 0) return {};
+  Vec2 d{dir.x / len, dir.y / len};
+  RayHit best;
+  Stack bestStack{};
+  forEachCollider(world, [&](Collider& c, const GameObject& o, std::uint32_t index) {
+    auto t = c.rayDistance(origin, d);
+    if (!t || *t > maxDistance) return;
+    Stack s = stackOf(o, index);
+    if (!best || *t < best.distance || (*t == best.distance && s > bestStack)) {
+      best = {&c, origin + d * *t, *t};
+      bestStack = s;
+    }
+  });
+  return best;
+}
+
+}  // namespace escape
