@@ -1,0 +1,51 @@
+#include "platform/key_value_store.h"
+
+#include <exception>
+
+namespace escape {
+
+int KeyValueStore::getInt(std::string_view key, int fallback) const {
+  const auto value = read(key);
+  if (value) {
+    if (const int* i = std::get_if<int>(&*value)) return *i;
+  }
+  return fallback;
+}
+
+float KeyValueStore::getFloat(std::string_view key, float fallback) const {
+  const auto value = read(key);
+  if (value) {
+    if (const float* f = std::get_if<float>(&*value)) return *f;
+  }
+  return fallback;
+}
+
+bool KeyValueStore::has(std::string_view key) const { return read(key).has_value(); }
+
+StoreBatch::StoreBatch(KeyValueStore& store)
+    : store_(store), exceptionsAtStart_(std::uncaught_exceptions()) {
+  store_.beginBatch();
+}
+
+StoreBatch::~StoreBatch() {
+  if (!open_) return;
+  if (std::uncaught_exceptions() > exceptionsAtStart_) {
+    store_.rollbackBatch();
+  } else {
+    store_.commitBatch();
+  }
+}
+
+void StoreBatch::commit() {
+  if (!open_) return;
+  open_ = false;
+  store_.commitBatch();
+}
+
+void StoreBatch::rollback() {
+  if (!open_) return;
+  open_ = false;
+  store_.rollbackBatch();
+}
+
+}  // namespace escape

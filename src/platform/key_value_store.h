@@ -1,0 +1,72 @@
+#pragma once
+// The player's saved progress: string keys to int or float values, like a phone's preferences
+// store. One implementation per backend (a SQLite file natively, localStorage in the browser) and
+// MemoryStore for tests and tools. Stores are used from the game thread only.
+#include <optional>
+#include <string_view>
+#include <variant>
+
+namespace escape {
+
+// A stored value keeps its kind: an int stays an int, a float a float (NaN and infinities too).
+using StoredValue = std::variant<int, float>;
+
+// String keys to int or float values. Failures of permanent storage (disk full, I/O errors) are
+// written to the store's log, never thrown: a failed save must not end the game.
+class KeyValueStore {
+ public:
+  virtual ~KeyValueStore() = default;
+
+  // The value under key with its kind, or nullopt when the key holds nothing. Reads see the
+  // writes of an open batch.
+  virtual std::optional<StoredValue> read(std::string_view key) const = 0;
+  // The int under key, else fallback (also when the key holds a float).
+  int getInt(std::string_view key, int fallback = 0) const;
+  // The float under key, else fallback (also when the key holds an int).
+  float getFloat(std::string_view key, float fallback = 0) const;
+  // True when key holds a value of either kind.
+  bool has(std::string_view key) const;
+
+  // Stores value under key as an int, replacing a value of either kind.
+  virtual void setInt(std::string_view key, int value) = 0;
+  // Stores value under key as a float, replacing a value of either kind.
+  virtual void setFloat(std::string_view key, float value) = 0;
+  // Removes every key.
+  virtual void deleteAll() = 0;
+
+  // Writes between beginBatch and commitBatch reach permanent storage together or not at all:
+  // a process killed in the middle leaves the previous batch. Writes outside a batch are each
+  // their own. Batches nest: only the outermost commitBatch saves. Closing the store with a batch
+  // open drops the batch.
+  virtual void beginBatch() = 0;
+  // Ends one level of the open batch; the outermost level saves it. Does nothing outside a batch.
+  virtual void commitBatch() = 0;
+  // Drops every write since the outermost beginBatch, at every nesting level, and closes the
+  // batch: later commitBatch/rollbackBatch calls do nothing until the next beginBatch.
+  virtual void rollbackBatch() = 0;
+};
+
+// A batch over one scope. It commits when the scope ends normally and rolls back when the scope
+// is left by an exception, so a save cut short by an error leaves the previous save whole rather
+// than half of the new one. The store must outlive the guard.
+class StoreBatch {
+ public:
+  // Opens a batch on store.
+  explicit StoreBatch(KeyValueStore& store);
+  // Commits, or rolls back while an exception thrown inside the guard's scope unwinds it.
+  ~StoreBatch();
+  StoreBatch(const StoreBatch&) = delete;
+  StoreBatch& operator=(const StoreBatch&) = delete;
+
+  // Commits now; the destructor then does nothing.
+  void commit();
+  // Drops the batch now; the destructor then does nothing.
+  void rollback();
+
+ private:
+  KeyValueStore& store_;
+  int exceptionsAtStart_;
+  bool open_ = true;
+};
+
+}  // namespace escape

@@ -1,0 +1,532 @@
+#include "native/sqlite_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace escape {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// Runs sql on the file through a connection of its own (another process's view of the file).
+void execRaw(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK) << path;
+  char* error = nullptr;
+  const int code = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+  EXPECT_EQ(code, SQLITE_OK) << sql << ": " << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+// The first column of the first row of sql, as text; "<none>" when there is no row. Opened for
+// writing, as the game opens it, so that it can recover a journal left by a killed writer.
+std::string queryRaw(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  std::string result = "<none>";
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+      result = std::string("<error: ") + sqlite3_errmsg(db) + ">";
+    } else if (const int code = sqlite3_step(statement); code == SQLITE_ROW) {
+      const unsigned char* text = sqlite3_column_text(statement, 0);
+      result = text ? reinterpret_cast<const char*>(text) : "<null>";
+    } else if (code != SQLITE_DONE) {
+      result = std::string("<error: ") + sqlite3_errmsg(db) + ">";
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+  return result;
+}
+
+// 2024-03-05 14:07:09 local time: the stamp of every file moved aside in these tests.
+std::chrono::system_clock::time_point fixedNow() {
+  std::tm local{};
+  local.tm_year = 2024 - 1900;
+  local.tm_mon = 2;
+  local.tm_mday = 5;
+  local.tm_hour = 14;
+  local.tm_min = 7;
+  local.tm_sec = 9;
+  local.tm_isdst = -1;
+  return std::chrono::system_clock::from_time_t(std::mktime(&local));
+}
+constexpr const char* kStamp = "20240305-140709";
+
+bool sameBits(const StoredValue& a, const StoredValue& b) {
+  if (a.index() != b.index()) return false;
+  if (std::holds_alternative<int>(a)) return std::get<int>(a) == std::get<int>(b);
+  const float x = std::get<float>(a), y = std::get<float>(b);
+  if (std::isnan(x)) return std::isnan(y);
+  return std::memcmp(&x, &y, sizeof x) == 0;
+}
+
+class SqliteStoreTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::path(testing::TempDir()) / "kv-store-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << pattern;
+    dir_ = pattern;
+    path_ = (fs::path(dir_) / "save.db").string();
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  SqliteOpenResult open(SqliteStoreOptions options = {}) {
+    if (!options.now) options.now = fixedNow();
+    return SqliteStore::open(path_, log_, options);
+  }
+  // Opens a store that must be the file itself.
+  std::unique_ptr<KeyValueStore> openFile() {
+    SqliteOpenResult result = open();
+    EXPECT_EQ(result.outcome, SqliteOpenOutcome::opened) << result.problem;
+    return std::move(result.store);
+  }
+  std::string damagedPath() const { return path_ + ".damaged-" + kStamp; }
+
+  std::string dir_;
+  std::string path_;
+  Log log_;
+};
+
+TEST_F(SqliteStoreTest, ValuesKeepKindAndBitsAcrossReopen) {
+  const std::string longKey(2000, 'k');
+  const std::vector<std::pair<std::string, StoredValue>> cases = {
+      {"zero", 0},
+      {"int min", std::numeric_limits<int>::min()},
+      {"int max", std::numeric_limits<int>::max()},
+      {"whole float", 3.0f},
+      {"negative zero", -0.0f},
+      {"smallest denormal", std::numeric_limits<float>::denorm_min()},
+      {"float max", std::numeric_limits<float>::max()},
+      {"infinity", std::numeric_limits<float>::infinity()},
+      {"minus infinity", -std::numeric_limits<float>::infinity()},
+      {"nan", std::numeric_limits<float>::quiet_NaN()},
+      {"", 11},
+      {"it's \"quoted\"", 12},
+      {"'); DROP TABLE kv; --", 13},
+      {"ステージ13", 14},
+      {longKey, 15},
+  };
+  {
+    auto store = openFile();
+    for (const auto& [key, value] : cases) {
+      if (const int* i = std::get_if<int>(&value)) {
+        store->setInt(key, *i);
+      } else {
+        store->setFloat(key, std::get<float>(value));
+      }
+    }
+  }
+  auto store = openFile();
+  for (const auto& [key, value] : cases) {
+    SCOPED_TRACE("key '" + key.substr(0, 40) + "'");
+    const auto stored = store->read(key);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_TRUE(sameBits(*stored, value));
+  }
+  EXPECT_EQ(store->getInt("whole float", -1), -1) << "a float key must not read as an int";
+  EXPECT_EQ(store->getFloat("zero", -1), -1) << "an int key must not read as a float";
+  EXPECT_FALSE(store->has("missing"));
+  EXPECT_TRUE(log_.lines().empty()) << log_.lines().front();
+}
+
+TEST_F(SqliteStoreTest, OverwriteAndDeleteAllPersist) {
+  {
+    auto store = openFile();
+    store->setInt("hint", 1);
+    store->setFloat("hint", 0.5f);
+    store->setInt("stage", 4);
+    store->setInt("stage", 5);
+  }
+  {
+    auto store = openFile();
+    EXPECT_EQ(*store->read("hint"), StoredValue(0.5f));
+    EXPECT_EQ(*store->read("stage"), StoredValue(5));
+    store->deleteAll();
+    EXPECT_FALSE(store->has("stage"));
+  }
+  auto store = openFile();
+  EXPECT_FALSE(store->has("hint"));
+  EXPECT_FALSE(store->has("stage"));
+  store->setInt("stage", 1);
+  EXPECT_EQ(store->getInt("stage"), 1);
+}
+
+TEST_F(SqliteStoreTest, SingleWritesReachTheFileAtOnce) {
+  auto store = openFile();
+  store->setInt("stage", 3);
+  EXPECT_EQ(queryRaw(path_, "SELECT value FROM kv WHERE key = 'stage'"), "3");
+}
+
+TEST_F(SqliteStoreTest, BatchReachesTheFileOnlyAtCommit) {
+  auto store = openFile();
+  store->setInt("stage", 1);
+  store->beginBatch();
+  store->setInt("stage", 2);
+  store->setFloat("time", 9.5f);
+  EXPECT_EQ(store->getInt("stage"), 2) << "reads see the open batch";
+  EXPECT_EQ(queryRaw(path_, "SELECT value FROM kv WHERE key = 'stage'"), "1");
+  EXPECT_EQ(queryRaw(path_, "SELECT count(*) FROM kv"), "1");
+  store->commitBatch();
+  EXPECT_EQ(queryRaw(path_, "SELECT value FROM kv WHERE key = 'stage'"), "2");
+  EXPECT_EQ(queryRaw(path_, "SELECT count(*) FROM kv"), "2");
+}
+
+TEST_F(SqliteStoreTest, BatchNeverCommittedLeavesThePreviousSave) {
+  {
+    auto store = openFile();
+    store->beginBatch();
+    store->setInt("stage", 1);
+    store->setInt("coins", 10);
+    store->commitBatch();
+    store->beginBatch();
+    store->setInt("stage", 2);
+    store->deleteAll();
+    store->setInt("new", 1);
+  }  // closed without commit
+  EXPECT_TRUE(log_.contains("closed with a batch open")) << "dropping writes must be logged";
+  auto store = openFile();
+  EXPECT_EQ(store->getInt("stage"), 1);
+  EXPECT_EQ(store->getInt("coins"), 10);
+  EXPECT_FALSE(store->has("new"));
+}
+
+TEST_F(SqliteStoreTest, RollbackAndNestingFollowTheOutermostBatch) {
+  auto store = openFile();
+  store->setInt("a", 0);
+  store->beginBatch();
+  store->setInt("a", 1);
+  store->beginBatch();
+  store->setInt("b", 2);
+  store->commitBatch();
+  EXPECT_EQ(queryRaw(path_, "SELECT count(*) FROM kv"), "1") << "an inner commit saved";
+  store->rollbackBatch();
+  EXPECT_EQ(store->getInt("a"), 0);
+  EXPECT_FALSE(store->has("b"));
+  store->commitBatch();  // the outer level's commit finds nothing open
+  store->setInt("c", 3);
+  EXPECT_EQ(queryRaw(path_, "SELECT value FROM kv WHERE key = 'c'"), "3");
+  {
+    StoreBatch batch(*store);
+    store->setInt("d", 4);
+  }
+  EXPECT_EQ(queryRaw(path_, "SELECT value FROM kv WHERE key = 'd'"), "4");
+  EXPECT_TRUE(log_.lines().empty()) << log_.lines().front();
+}
+
+// Makes a valid store file at path holding count int keys "key<i>" = i.
+void makeStore(const std::string& path, int count) {
+  Log log;
+  SqliteOpenResult result = SqliteStore::open(path, log);
+  ASSERT_EQ(result.outcome, SqliteOpenOutcome::opened) << result.problem;
+  StoreBatch batch(*result.store);
+  for (int i = 0; i < count; ++i) result.store->setInt("key" + std::to_string(i), i);
+}
+
+// Overwrites length bytes of the file at path from offset with noise.
+void overwrite(const std::string& path, std::size_t offset, std::size_t length) {
+  std::string bytes = readBytes(path);
+  ASSERT_GE(bytes.size(), offset + length) << path;
+  std::mt19937 random(7);
+  for (std::size_t i = offset; i < offset + length; ++i) bytes[i] = static_cast<char>(random());
+  writeBytes(path, bytes);
+}
+
+TEST_F(SqliteStoreTest, WritesBlockedByAnotherWriterAreLoggedAndDroppedWhole) {
+  SqliteStoreOptions options;
+  options.busyTimeoutMs = 20;
+  SqliteOpenResult result = open(options);
+  ASSERT_EQ(result.outcome, SqliteOpenOutcome::opened) << result.problem;
+  KeyValueStore& store = *result.store;
+  store.setInt("stage", 1);
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  store.setInt("stage", 2);
+  EXPECT_TRUE(log_.contains("could not save key 'stage': database is locked"))
+      << (log_.lines().empty() ? "" : log_.lines().back());
+  store.beginBatch();
+  store.setInt("stage", 3);
+  store.setInt("coins", 30);
+  store.commitBatch();
+  EXPECT_TRUE(log_.contains("could not start a batch"));
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(store.getInt("stage"), 1);
+  EXPECT_FALSE(store.has("coins")) << "no part of a failed batch may be saved";
+
+  store.beginBatch();
+  store.setInt("stage", 4);
+  store.commitBatch();
+  EXPECT_EQ(queryRaw(path_, "SELECT value FROM kv WHERE key = 'stage'"), "4");
+}
+
+struct DamageCase {
+  const char* name;
+  void (*make)(const std::string& path);  // makes the file at path
+  const char* problem;                    // what the problem and the log line must mention
+};
+
+class SqliteStoreDamageTest : public SqliteStoreTest,
+                              public testing::WithParamInterface<DamageCase> {};
+
+TEST_P(SqliteStoreDamageTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
+  GetParam().make(path_);
+  const std::string original = readBytes(path_);
+  ASSERT_FALSE(original.empty());
+
+  SqliteOpenResult result = open();
+  ASSERT_EQ(result.outcome, SqliteOpenOutcome::movedAside) << result.problem;
+  EXPECT_EQ(result.damagedPath, damagedPath());
+  EXPECT_NE(result.problem.find(GetParam().problem), std::string::npos) << result.problem;
+  EXPECT_TRUE(readBytes(damagedPath()) == original) << "the damaged file must be kept as it was";
+  ASSERT_EQ(log_.lines().size(), 1u);
+  const std::string& line = log_.lines()[0];
+  EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+  EXPECT_NE(line.find("'" + path_ + "'"), std::string::npos) << line;
+  EXPECT_NE(line.find("'" + damagedPath() + "'"), std::string::npos) << line;
+  EXPECT_NE(line.find(GetParam().problem), std::string::npos) << line;
+
+  EXPECT_FALSE(result.store->has("key0"));
+  result.store->setInt("stage", 7);
+  result.store.reset();
+  auto store = openFile();
+  EXPECT_EQ(store->getInt("stage"), 7);
+  EXPECT_EQ(log_.lines().size(), 1u) << log_.lines().back();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SqliteStoreDamageTest,
+    testing::Values(
+        DamageCase{"TextFile",
+                   [](const std::string& path) { writeBytes(path, "stage=13\ncoins=250\n"); },
+                   "not a database"},
+        DamageCase{"GarbledHeader",
+                   [](const std::string& path) {
+                     makeStore(path, 10);
+                     overwrite(path, 0, 100);
+                   },
+                   "not a database"},
+        DamageCase{"GarbledPages",
+                   [](const std::string& path) {
+                     makeStore(path, 2000);
+                     overwrite(path, 4096 * 2, 4096 * 4);
+                   },
+                   "quick_check failed"},
+        DamageCase{"Truncated",
+                   [](const std::string& path) {
+                     makeStore(path, 2000);
+                     fs::resize_file(path, 4096 * 3);
+                   },
+                   "malformed"},
+        DamageCase{"TableOfOtherColumns",
+                   [](const std::string& path) {
+                     execRaw(path,
+                             "CREATE TABLE kv (name TEXT, score INTEGER);"
+                             "INSERT INTO kv VALUES ('alice', 3)");
+                   },
+                   "table kv has columns (name text, score integer)"},
+        DamageCase{"TableThatLosesKinds",  // NUMERIC affinity would turn a float 3.0 into int 3
+                   [](const std::string& path) {
+                     execRaw(path, "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value ANY)");
+                   },
+                   "expected (key text primary key, value any) strict"},
+        DamageCase{"ViewInTheWay",
+                   [](const std::string& path) {
+                     execRaw(path, "CREATE VIEW kv AS SELECT 1 AS key, 2 AS value");
+                   },
+                   "a view named kv"}),
+    [](const testing::TestParamInfo<DamageCase>& param) { return param.param.name; });
+
+TEST_F(SqliteStoreTest, MovedAsideNameTakesACounterAndSideFilesMoveAlong) {
+  writeBytes(path_, "not a database");
+  writeBytes(path_ + "-wal", "the damaged file's journal");
+  writeBytes(damagedPath(), "an earlier damaged file");
+  writeBytes(damagedPath() + "-2-wal", "an earlier damaged file's journal");
+
+  SqliteOpenResult result = open();
+  ASSERT_EQ(result.outcome, SqliteOpenOutcome::movedAside) << result.problem;
+  const std::string expected = damagedPath() + "-3";
+  EXPECT_EQ(result.damagedPath, expected);
+  EXPECT_EQ(readBytes(expected + "-wal"), "the damaged file's journal");
+  EXPECT_EQ(readBytes(expected), "not a database");
+  EXPECT_EQ(readBytes(damagedPath()), "an earlier damaged file");
+  EXPECT_EQ(readBytes(damagedPath() + "-2-wal"), "an earlier damaged file's journal");
+  result.store->setInt("stage", 2);
+  EXPECT_EQ(result.store->getInt("stage"), 2);
+}
+
+TEST_F(SqliteStoreTest, DamagedFileKeepsItsUnmergedJournal) {
+  // Another program's table, its last rows still only in the -wal (as after a crash).
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "PRAGMA journal_mode = WAL; CREATE TABLE kv (name TEXT, score INT);"
+                         "INSERT INTO kv VALUES ('alice', 3)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  ASSERT_TRUE(fs::exists(path_ + "-wal"));
+
+  SqliteOpenResult result = open();
+  ASSERT_EQ(result.outcome, SqliteOpenOutcome::movedAside) << result.problem;
+  EXPECT_TRUE(fs::exists(damagedPath() + "-wal"));
+  EXPECT_EQ(queryRaw(damagedPath(), "SELECT name || ' ' || score FROM kv"), "alice 3");
+  EXPECT_FALSE(result.store->has("alice"));
+}
+
+TEST_F(SqliteStoreTest, EmptyFileIsAFreshStoreNotDamage) {
+  writeBytes(path_, "");
+  auto store = openFile();
+  store->setInt("stage", 1);
+  EXPECT_EQ(store->getInt("stage"), 1);
+  EXPECT_TRUE(log_.lines().empty()) << log_.lines().front();
+}
+
+TEST_F(SqliteStoreTest, MissingFolderFallsBackToMemory) {
+  path_ = (fs::path(dir_) / "no-such-folder" / "save.db").string();
+  SqliteOpenResult result = open();
+  ASSERT_EQ(result.outcome, SqliteOpenOutcome::inMemory);
+  EXPECT_TRUE(result.damagedPath.empty());
+  EXPECT_FALSE(result.problem.empty());
+  ASSERT_EQ(log_.lines().size(), 1u);
+  EXPECT_NE(log_.lines()[0].find("'" + path_ + "'"), std::string::npos) << log_.lines()[0];
+  EXPECT_NE(log_.lines()[0].find(result.problem), std::string::npos) << log_.lines()[0];
+  EXPECT_NE(log_.lines()[0].find("memory"), std::string::npos) << log_.lines()[0];
+  result.store->setFloat("volume", 0.5f);
+  EXPECT_EQ(result.store->getFloat("volume"), 0.5f);
+  EXPECT_FALSE(fs::exists(fs::path(dir_) / "no-such-folder"));
+}
+
+TEST_F(SqliteStoreTest, FileLockedByAnotherProcessIsLeftAlone) {
+  execRaw(path_,
+          "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value ANY) STRICT;"
+          "INSERT INTO kv VALUES ('stage', 5)");
+  const std::string original = readBytes(path_);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; INSERT INTO kv VALUES ('x', 1)", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+
+  SqliteStoreOptions options;
+  options.busyTimeoutMs = 20;
+  SqliteOpenResult result = open(options);
+  EXPECT_EQ(result.outcome, SqliteOpenOutcome::inMemory) << "a busy file is not a damaged one";
+  EXPECT_TRUE(result.damagedPath.empty());
+  EXPECT_TRUE(log_.contains("locked")) << (log_.lines().empty() ? "" : log_.lines()[0]);
+  result.store.reset();
+
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(readBytes(path_), original);
+  EXPECT_FALSE(fs::exists(damagedPath()));
+  auto store = openFile();
+  EXPECT_EQ(store->getInt("stage"), 5);
+}
+
+// A writer killed at a random moment, over and over: each time the file must be sound and hold
+// one whole batch, never part of one, and never lose a batch whose commit had returned. Even runs
+// count the delay from the fork, so some kills land while the file is being made; odd runs count
+// it from the writer's report that the store is open, so kills land among the batches however
+// slow the machine.
+TEST_F(SqliteStoreTest, KilledWriterLeavesWholeBatches) {
+  constexpr int kRuns = 20;
+  constexpr int kKeys = 100;
+  std::mt19937 random(20240611);
+  std::uniform_int_distribution<int> delayMicroseconds(0, 25000);
+  int runsWithBatches = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    const std::string path = (fs::path(dir_) / ("crash-" + std::to_string(run) + ".db")).string();
+    int reports[2];
+    ASSERT_EQ(pipe(reports), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(reports[0]);
+      alarm(30);  // never outlive a parent that failed to kill
+      Log log;
+      SqliteOpenResult opened = SqliteStore::open(path, log);
+      if (opened.outcome != SqliteOpenOutcome::opened) _exit(3);
+      const int ready = -1;
+      if (write(reports[1], &ready, sizeof ready) != sizeof ready) _exit(4);
+      for (int batch = 0;; ++batch) {
+        opened.store->beginBatch();
+        for (int k = 0; k < kKeys; ++k) opened.store->setInt("key" + std::to_string(k), batch);
+        opened.store->commitBatch();
+        // Reported only once COMMIT has returned: from here on the batch must survive.
+        if (write(reports[1], &batch, sizeof batch) != sizeof batch) _exit(4);
+      }
+    }
+    close(reports[1]);
+    const useconds_t delay = static_cast<useconds_t>(delayMicroseconds(random));
+    int ready = 0;
+    // A writer that stopped early closes the pipe (read gives 0) and its status says why below.
+    if (run % 2 == 0 || read(reports[0], &ready, sizeof ready) == sizeof ready) usleep(delay);
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the writer stopped by itself, status " << status;
+    int committed = -1;
+    for (int report; read(reports[0], &report, sizeof report) == sizeof report;) {
+      committed = std::max(committed, report);  // the store's "ready" report is -1
+    }
+    close(reports[0]);
+
+    EXPECT_EQ(queryRaw(path, "PRAGMA integrity_check"), "ok");
+    Log log;
+    SqliteOpenResult reopened = SqliteStore::open(path, log);
+    ASSERT_EQ(reopened.outcome, SqliteOpenOutcome::opened) << reopened.problem;
+    const KeyValueStore& store = *reopened.store;
+    if (!store.has("key0")) {
+      EXPECT_EQ(committed, -1) << "batch " << committed << " was committed but is lost";
+      for (int k = 0; k < kKeys; ++k) EXPECT_FALSE(store.has("key" + std::to_string(k))) << k;
+      continue;
+    }
+    ++runsWithBatches;
+    const int batch = store.getInt("key0", -1);
+    EXPECT_TRUE(batch == committed || batch == committed + 1)
+        << "found batch " << batch << ", last committed " << committed;
+    for (int k = 1; k < kKeys; ++k) {
+      EXPECT_EQ(store.getInt("key" + std::to_string(k), -1), batch) << "key" << k;
+    }
+  }
+  RecordProperty("runs_with_batches", runsWithBatches);
+}
+
+}  // namespace
+}  // namespace escape
