@@ -54,7 +54,7 @@ case "$cmd" in
   play)
     setup
     build build
-    exec build/bin/escape-headless --transcript - "${@:-tests/scripts/play.script}"
+    exec build/bin/escape-headless --transcript - "${@:-tools/play.script}"
     ;;
   *)
     sed -n '2,6p' "$0"

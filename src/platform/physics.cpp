@@ -12,10 +12,11 @@ namespace escape {
 
 namespace {
 
-// How high an object stands in the drawing: its top drawable's order, its nearness, tree order.
-using Stack = std::tuple<int, float, std::uint32_t>;
+using Stack = StackKey;
 
-Stack stackOf(const GameObject& o, std::uint32_t treeIndex) {
+}  // namespace
+
+StackKey stackKey(const GameObject& o, std::uint32_t treeIndex) {
   int order = 0;
   bool any = false;
   for (std::size_t i = 0; i < o.componentCount(); ++i)
@@ -25,6 +26,8 @@ Stack stackOf(const GameObject& o, std::uint32_t treeIndex) {
     }
   return {order, -o.worldPosition().z, treeIndex};
 }
+
+namespace {
 
 template <class F> void forEachCollider(const World& world, F&& f) {
   world.forEachLive([&](const GameObject& o, std::uint32_t index) {
@@ -40,7 +43,7 @@ Collider* overlapPoint(const World& world, Vec2 p) {
   Stack bestStack{};
   forEachCollider(world, [&](Collider& c, const GameObject& o, std::uint32_t index) {
     if (!c.contains(p)) return;
-    Stack s = stackOf(o, index);
+    Stack s = stackKey(o, index);
     if (!best || s > bestStack) {
       best = &c;
       bestStack = s;
@@ -58,7 +61,7 @@ RayHit raycast(const World& world, Vec2 origin, Vec2 dir, float maxDistance) {
   forEachCollider(world, [&](Collider& c, const GameObject& o, std::uint32_t index) {
     auto t = c.rayDistance(origin, d);
     if (!t || *t > maxDistance) return;
-    Stack s = stackOf(o, index);
+    Stack s = stackKey(o, index);
     if (!best || *t < best.distance || (*t == best.distance && s > bestStack)) {
       best = {&c, origin + d * *t, *t};
       bestStack = s;

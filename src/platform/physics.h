@@ -2,8 +2,10 @@
 // 2D queries over the world's live colliders. Where several qualify, the one drawn on top wins
 // (higher draw order, then nearer depth, then later in tree order), so what a finger touches is
 // what the player sees on top.
+#include <cstdint>
 #include <limits>
 #include <optional>
+#include <tuple>
 
 #include "math.h"
 
@@ -11,6 +13,12 @@ namespace escape {
 
 class World;
 class Collider;
+class GameObject;
+
+// How high an object stands in the drawing: its top drawable's order, its nearness (minus
+// depth), its tree order. A larger key is drawn later, on top.
+using StackKey = std::tuple<int, float, std::uint32_t>;
+StackKey stackKey(const GameObject& o, std::uint32_t treeIndex);
 
 struct RayHit {
   Collider* collider = nullptr;

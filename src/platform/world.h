@@ -9,6 +9,7 @@
 //   3. due delayed calls, then resumed tasks, then animation players advance and apply;
 //   4. end-of-frame steps;
 //   5. destroyed objects are removed, assets released on request; the draw list is built.
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,6 +41,13 @@ struct WorldConfig {
   std::uint64_t seed = 1;
   // Faults (unknown names, bad templates) throw Fault at once instead of being logged; tests set it.
   bool strict = false;
+  // Build settings the game reads by name ("data_host", ad unit ids); the apps may override them.
+  std::map<std::string, std::string, std::less<>> settings;
+  // The setting under name, or fallback.
+  std::string setting(std::string_view name, std::string fallback = {}) const {
+    auto it = settings.find(name);
+    return it == settings.end() ? fallback : it->second;
+  }
 };
 
 class World {
@@ -118,6 +126,8 @@ class World {
 
   // ---- services and diagnostics
   const Services& services() const { return services_; }
+  // Sets the progress store after construction (a store that logs into this world's log).
+  void setStore(KeyValueStore* store) { services_.store = store; }
   Log& log() { return log_; }
   Journal& journal() { return *services_.journal; }
   Random& random() { return random_; }

@@ -1,0 +1,34 @@
+#pragma once
+// What the script runner asks of the game itself: the main state, the inventory, the roots of
+// `@stage`-style paths, and the page turns of `reach`. The game's glue implements it; on a scene
+// without the game (a fixture) there is none, and the commands that need it fail saying so.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "headless/script.h"
+
+namespace escape {
+
+class GameObject;
+class ScriptRunner;
+
+class GameProbe {
+ public:
+  virtual ~GameProbe() = default;
+  // The hub's main_state, or nullopt before the hub exists.
+  virtual std::optional<int> mainState() const = 0;
+  // A change of screen is requested and not yet complete.
+  virtual bool fadePending() const = 0;
+  // The item in inventory slot 0..4 (-1: empty), or nullopt when no play screen is up.
+  virtual std::optional<int> item(int slot) const = 0;
+  // The picture of inventory slot 0..4 on the play screen, or nullptr.
+  virtual GameObject* slotPicture(int slot) const = 0;
+  // The object a path's first element names: "@stage", "@screen" or "@objectHintBase" and the
+  // other overlay fields; nullptr when it names nothing now.
+  virtual GameObject* pathRoot(std::string_view name) const = 0;
+  // Turns pages until target is on screen; an error text, or empty when it is.
+  virtual std::string reach(ScriptRunner& runner, const Target& target) = 0;
+};
+
+}  // namespace escape

@@ -1,0 +1,336 @@
+#include "headless/runner.h"
+
+#include <cmath>
+#include <sstream>
+#include <thread>
+
+#include "platform/ads.h"
+#include "platform/app_services.h"
+#include "platform/camera.h"
+#include "platform/collider.h"
+#include "platform/http.h"
+#include "platform/key_value_store.h"
+#include "platform/physics.h"
+#include "platform/sprite.h"
+#include "platform/text_label.h"
+#include "platform/world.h"
+
+namespace escape {
+
+namespace {
+
+std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+
+std::string describe(const StoredValue& v) {
+  std::ostringstream o;
+  if (std::holds_alternative<int>(v)) o << "the int " << std::get<int>(v);
+  else o << "the float " << std::get<float>(v);
+  return o.str();
+}
+
+// The centre of an object's hit area in world units, if it has a live one.
+bool hitCentre(const GameObject& o, Vec2& out) {
+  for (std::size_t i = 0; i < o.componentCount(); ++i)
+    if (auto* c = dynamic_cast<const Collider*>(o.component(i)); c && c->enabled()) {
+      out = c->bounds().centre();
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(World& world, GameProbe* probe, Screenshotter* shots, std::string shotsDir)
+    : world_(world), probe_(probe), shots_(shots), shotsDir_(std::move(shotsDir)) {}
+
+// ---- frames
+
+void ScriptRunner::noteState() {
+  if (!probe_) return;
+  auto s = probe_->mainState();
+  if (s && s != lastState_) world_.journal().record("state", *s);
+  lastState_ = s;
+}
+
+bool ScriptRunner::step() {
+  if (quit_) return false;
+  HttpClient* http = world_.services().http;
+  if (http && http->inFlight() > 0) {
+    auto now = std::chrono::steady_clock::now();
+    if (!pacing_) {
+      pacing_ = true;
+      paceWall_ = now;
+      paceSim_ = world_.clock().time;
+    }
+    auto due = paceWall_ + std::chrono::duration<double>(world_.clock().time + kFrame - paceSim_);
+    if (due > now) std::this_thread::sleep_until(due);
+  } else {
+    pacing_ = false;
+  }
+  world_.touches().setFrameTouches(finger_.nextFrame());
+  world_.frame(kFrame);
+  noteState();
+  if (world_.services().app && world_.services().app->quitRequested()) quit_ = true;
+  return !quit_;
+}
+
+bool ScriptRunner::runFor(double seconds) {
+  auto frames = static_cast<std::int64_t>(std::llround(seconds * 60.0));
+  for (std::int64_t i = 0; i < frames; ++i)
+    if (!step()) return false;
+  return true;
+}
+
+// ---- targets
+
+std::string ScriptRunner::checkPoint(Vec2 p, const GameObject* expected) const {
+  Camera* cam = world_.mainCamera();
+  if (!cam) return "no camera";
+  Rect screen{0, 0, static_cast<float>(world_.screenWidth()), static_cast<float>(world_.screenHeight())};
+  Rect view = cam->pixelRect();
+  if (!std::isfinite(p.x) || !std::isfinite(p.y) || p.x < screen.x || p.y < screen.y || p.x >= screen.w ||
+      p.y >= screen.h || !view.contains(p))
+    return "off screen";
+  if (AdService* ads = world_.services().ads)
+    for (const auto& ad : ads->onScreen())
+      if (ad.rect.contains(p)) return "covered by an ad";
+  if (!expected) return {};
+  // The same path a finger takes: screen point -> world point -> collider -> downward ray.
+  Vec3 w = cam->screenToWorld({p.x, p.y, 0});
+  Collider* at = overlapPoint(world_, w.xy());
+  if (!at) return "not hit at its centre";
+  RayHit hit = raycast(world_, w.xy(), {0, -1});
+  const GameObject* got = hit ? &hit.collider->object() : &at->object();
+  if (got != expected) return "covered by " + got->name();
+  return {};
+}
+
+std::string ScriptRunner::locate(const Target& t, Vec2& point) const {
+  Camera* cam = world_.mainCamera();
+  if (!cam) return "no camera in the scene";
+  const GameObject* best = nullptr;
+  Vec2 centre;
+  if (t.kind == Target::Kind::Slot) {
+    if (!probe_) return "slot:" + std::to_string(t.slot) + " needs the game (no play screen here)";
+    best = probe_->slotPicture(t.slot);
+    if (!best || !best->activeInHierarchy() || best->destroyed())
+      return "no picture of inventory slot " + std::to_string(t.slot) + " on screen";
+    if (!hitCentre(*best, centre)) {
+      auto* s = best->get<Sprite>();
+      if (!s) return "inventory slot " + std::to_string(t.slot) + " has no hit area";
+      centre = s->worldRect().centre();
+    }
+  } else {
+    StackKey bestKey{};
+    world_.forEachLive([&](const GameObject& o, std::uint32_t index) {
+      if (o.name() != t.name) return;
+      Vec2 c;
+      if (!hitCentre(o, c)) return;
+      StackKey k = stackKey(o, index);
+      if (!best || k > bestKey) {
+        best = &o;
+        bestKey = k;
+        centre = c;
+      }
+    });
+    if (!best) return "no live object named " + inQuotes(t.name) + " with a hit area";
+  }
+  point = cam->worldToScreen({centre.x, centre.y, 0});
+  std::string why = checkPoint(point, best);
+  return why.empty() ? why : t.text + ": " + why;
+}
+
+std::string ScriptRunner::tapAt(Vec2 p) {
+  finger_.press(p);
+  if (!step()) return {};
+  finger_.release(p);
+  step();
+  return {};
+}
+
+// ---- paths
+
+GameObject* ScriptRunner::resolvePath(const std::string& path, std::string& error) const {
+  GameObject* o = nullptr;
+  if (!path.empty() && path.front() == '@') {
+    auto slash = path.find('/');
+    std::string head = path.substr(0, slash);
+    if (!probe_) {
+      error = head + " needs the game (no game in this scene)";
+      return nullptr;
+    }
+    GameObject* root = probe_->pathRoot(head);
+    if (!root) {
+      error = head + " names no object now";
+      return nullptr;
+    }
+    o = slash == std::string::npos ? root : root->find(path.substr(slash + 1));
+  } else {
+    o = world_.find(path);
+  }
+  if (!o) error = path + " does not exist";
+  return o;
+}
+
+// ---- commands
+
+std::string ScriptRunner::execute(const Command& c) {
+  using Op = Command::Op;
+  auto needProbe = [&]() -> std::string {
+    return probe_ ? std::string{} : std::string(commandName(c.op)) + " needs the game (no game in this scene)";
+  };
+  auto at = [&](Vec2 p) { return checkPoint(p, nullptr); };
+  switch (c.op) {
+    case Op::Tap: {
+      Vec2 p;
+      if (auto e = locate(*c.target, p); !e.empty()) return e;
+      return tapAt(p);
+    }
+    case Op::Press:
+    case Op::Move:
+    case Op::Release: {
+      Vec2 p = finger_.position();
+      if (c.op != Op::Press && !finger_.down()) return std::string(commandName(c.op)) + ": no finger is down";
+      if (c.op == Op::Press && finger_.down()) return "press: a finger is already down";
+      if (c.target)
+        if (auto e = locate(*c.target, p); !e.empty()) return e;
+      if (c.op == Op::Press) finger_.press(p);
+      else if (c.op == Op::Move) finger_.move(p);
+      else finger_.release(p);
+      step();
+      return {};
+    }
+    case Op::PressAt:
+    case Op::MoveAt:
+    case Op::ReleaseAt: {
+      Vec2 p{c.x, c.y};
+      if (c.op != Op::PressAt && !finger_.down()) return std::string(commandName(c.op)) + ": no finger is down";
+      if (c.op == Op::PressAt && finger_.down()) return "press-at: a finger is already down";
+      if (auto e = at(p); !e.empty()) return std::string(commandName(c.op)) + ": " + e;
+      if (c.op == Op::PressAt) finger_.press(p);
+      else if (c.op == Op::MoveAt) finger_.move(p);
+      else finger_.release(p);
+      step();
+      return {};
+    }
+    case Op::Drag: {
+      if (finger_.down()) return "drag: a finger is already down";
+      Vec2 from, to;
+      if (auto e = locate(*c.target, from); !e.empty()) return e;
+      finger_.press(from);
+      if (!step()) return {};
+      if (auto e = locate(*c.to, to); !e.empty()) {
+        finger_.cancel();
+        step();
+        return e;
+      }
+      for (int i = 1; i <= 6; ++i) {
+        float f = static_cast<float>(i) / 6.0f;
+        finger_.move({lerp(from.x, to.x, f), lerp(from.y, to.y, f)});
+        if (!step()) return {};
+      }
+      finger_.release(to);
+      step();
+      return {};
+    }
+    case Op::Reach: {
+      if (auto e = needProbe(); !e.empty()) return e;
+      return probe_->reach(*this, *c.target);
+    }
+    case Op::Wait:
+      runFor(c.seconds);
+      return {};
+    case Op::WaitUntilState: {
+      if (auto e = needProbe(); !e.empty()) return e;
+      auto frames = static_cast<std::int64_t>(std::llround(c.seconds * 60.0));
+      for (std::int64_t i = 0;; ++i) {
+        if (probe_->mainState() == c.state && !probe_->fadePending()) return {};
+        if (i >= frames) break;
+        if (!step()) return {};
+      }
+      auto s = probe_->mainState();
+      std::ostringstream o;
+      o << "state is " << (s ? std::to_string(*s) : "unknown") << (probe_->fadePending() ? " (a fade is pending)" : "")
+        << ", not " << c.state << ", after " << c.seconds << " s";
+      return o.str();
+    }
+    case Op::ExpectState: {
+      if (auto e = needProbe(); !e.empty()) return e;
+      auto s = probe_->mainState();
+      if (s == c.state) return {};
+      return "state is " + (s ? std::to_string(*s) : std::string("unknown")) + ", not " + std::to_string(c.state);
+    }
+    case Op::ExpectShown:
+    case Op::ExpectHidden: {
+      std::string e;
+      GameObject* o = resolvePath(c.path, e);
+      if (!o) return e;
+      bool shown = o->activeInHierarchy() && !o->destroyed();
+      if (c.op == Op::ExpectShown && !shown) return c.path + " is hidden";
+      if (c.op == Op::ExpectHidden && shown) return c.path + " is shown";
+      return {};
+    }
+    case Op::ExpectText: {
+      std::string e;
+      GameObject* o = resolvePath(c.path, e);
+      if (!o) return e;
+      auto* label = o->get<TextLabel>();
+      if (!label) return c.path + " has no text label";
+      if (label->text != c.text) return c.path + " reads " + inQuotes(label->text) + ", not " + inQuotes(c.text);
+      return {};
+    }
+    case Op::ExpectLog:
+      if (world_.log().contains(c.text)) return {};
+      return "no log line contains " + inQuotes(c.text);
+    case Op::ExpectSave: {
+      KeyValueStore* store = world_.services().store;
+      if (!store) return "no progress store";
+      auto v = store->read(c.key);
+      if (!v) return "the store holds nothing under " + c.key;
+      bool same = false;
+      if (std::holds_alternative<int>(c.value))
+        same = std::holds_alternative<int>(*v) && std::get<int>(*v) == std::get<int>(c.value);
+      else if (std::holds_alternative<float>(*v)) {
+        float a = std::get<float>(*v), b = std::get<float>(c.value);
+        same = std::fabs(a - b) <= 1e-6f * std::max(1.0f, std::fabs(b));
+      }
+      if (same) return {};
+      return c.key + " holds " + describe(*v) + ", not " + describe(c.value);
+    }
+    case Op::ExpectItem: {
+      if (auto e = needProbe(); !e.empty()) return e;
+      auto item = probe_->item(c.slot);
+      if (!item) return "no inventory (the play screen is not up)";
+      if (*item == c.item) return {};
+      return "slot " + std::to_string(c.slot) + " holds " + std::to_string(*item) + ", not " + std::to_string(c.item);
+    }
+    case Op::Suspend:
+    case Op::Resume:
+      world_.setPaused(c.op == Op::Suspend);
+      return {};
+    case Op::InterstitialClose: {
+      AdService* ads = world_.services().ads;
+      if (!ads || !ads->closeInterstitial()) return "no interstitial is showing";
+      return {};
+    }
+    case Op::Screenshot: {
+      if (!shots_) return "screenshots need the software renderer, which this build lacks";
+      return shots_->save(world_, shotsDir_ + "/" + c.name + ".png");
+    }
+  }
+  return "unknown command";
+}
+
+RunOutcome ScriptRunner::run(const std::vector<Command>& script) {
+  noteState();
+  for (const auto& c : script) {
+    std::size_t faultsBefore = world_.faults().size();
+    std::string error = execute(c);
+    if (error.empty() && world_.faults().size() > faultsBefore) error = world_.faults()[faultsBefore];
+    if (quit_) return {0, {}, true};
+    if (!error.empty()) return {1, "line " + std::to_string(c.line) + ": " + error, false};
+  }
+  return {};
+}
+
+}  // namespace escape

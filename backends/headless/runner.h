@@ -1,0 +1,69 @@
+#pragma once
+// Runs a parsed script against a world on simulated time (1/60 s a frame): touches go through
+// the real input path (screen point -> camera -> hit test -> object name), checks read the scene,
+// the log and the progress store. One frame per touch phase.
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "headless/game_probe.h"
+#include "headless/screenshotter.h"
+#include "headless/script.h"
+#include "platform/math.h"
+#include "platform/touch_input.h"
+
+namespace escape {
+
+class World;
+class GameObject;
+
+struct RunOutcome {
+  int status = 0;        // 0: every line held (or the game quit); 1: a line failed
+  std::string message;   // "line N: <what failed>" when status is 1
+  bool quit = false;     // the game quit itself; later lines were not run
+};
+
+class ScriptRunner {
+ public:
+  static constexpr float kFrame = 1.0f / 60.0f;
+
+  // probe and shots may be null: the commands that need them then fail with a reason.
+  ScriptRunner(World& world, GameProbe* probe, Screenshotter* shots, std::string shotsDir);
+
+  RunOutcome run(const std::vector<Command>& script);
+
+  // ---- primitives, also for GameProbe::reach
+  // Runs one frame with the finger's touch for it. While an HTTP request is in flight the frame
+  // waits for the wall clock, so network time-outs stay real. False once the game has quit.
+  bool step();
+  // Runs frames for seconds of simulated time; false once the game has quit.
+  bool runFor(double seconds);
+  // The screen point at the centre of target's hit area, if a finger could touch it there now;
+  // else an error text ("no live object ...", "off screen", "covered by NAME", "covered by an ad").
+  std::string locate(const Target& target, Vec2& point) const;
+  // Press and release at point, one frame each. An error text, or empty.
+  std::string tapAt(Vec2 point);
+  bool quit() const { return quit_; }
+  FingerFeed& finger() { return finger_; }
+
+ private:
+  std::string execute(const Command& c);
+  std::string checkPoint(Vec2 point, const GameObject* expected) const;
+  GameObject* resolvePath(const std::string& path, std::string& error) const;
+  void noteState();
+
+  World& world_;
+  GameProbe* probe_;
+  Screenshotter* shots_;
+  std::string shotsDir_;
+  FingerFeed finger_;
+  bool quit_ = false;
+  std::optional<int> lastState_;
+  // Wall-clock pacing while HTTP is in flight: the moment pacing began, and the sim time then.
+  bool pacing_ = false;
+  std::chrono::steady_clock::time_point paceWall_;
+  double paceSim_ = 0;
+};
+
+}  // namespace escape
