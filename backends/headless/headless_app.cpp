@@ -109,7 +109,7 @@ int runHeadless(const Options& options, const std::string& scriptText, const Hea
 
     ScriptRunner runner(world, probe.get(), shots.get(), options.shotsDir);
     if (!world.loadScene("scene")) {
-      err << "line 0: the scene cannot be loaded: " << world.faults().back() << "\n";
+      err << "escape-headless: the scene cannot be loaded: " << world.faults().back() << "\n";
       return 1;
     }
     RunOutcome outcome = runner.run(script);
