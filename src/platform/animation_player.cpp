@@ -39,7 +39,8 @@ AnimationClip parseClip(Fields& owner, const nlohmann::json& j, std::size_t inde
         if (!p->is_string()) owner.fail("clips", tw + ": field 'path': expected a string");
         track.path = p->get<std::string>();
       }
-      std::string prop = tj.value("property", "");
+      auto pj = tj.find("property");
+      std::string prop = pj == tj.end() ? "" : pj->is_string() ? pj->get<std::string>() : pj->dump();
       int minDims, maxDims;
       if (prop == "position") track.property = AnimationTrack::Property::Position, minDims = 2, maxDims = 3;
       else if (prop == "scale") track.property = AnimationTrack::Property::Scale, minDims = 2, maxDims = 3;
@@ -129,7 +130,9 @@ int AnimationPlayer::indexOf(std::string_view clip) const {
 void AnimationPlayer::onEnable() {
   world().addAnimator(this);
   if (!autoplay_.empty()) {
-    live_[static_cast<std::size_t>(indexOf(autoplay_))].state.time = 0;
+    auto& l = live_[static_cast<std::size_t>(indexOf(autoplay_))];
+    l.state.time = 0;
+    l.state.enabled = false;  // begins again, even when it was playing as the object was hidden
     play(autoplay_);
   }
 }
@@ -157,8 +160,8 @@ bool AnimationPlayer::play(std::string_view clip) {
       live_[j].state.time = 0;
     }
   auto& l = live_[static_cast<std::size_t>(i)];
+  if (!l.state.enabled) l.fresh = true;  // a clip that is playing already carries on
   l.state.enabled = true;
-  l.fresh = true;
   return true;
 }
 
@@ -185,20 +188,24 @@ void AnimationPlayer::advance(float dt) {
     auto& l = live_[i];
     if (!l.state.enabled) continue;
     const AnimationClip& clip = (*clips)[i];
+    if (l.state.time != static_cast<float>(l.clock)) l.clock = l.state.time;  // the game set it
     if (l.fresh) l.fresh = false;
-    else l.state.time += dt * l.state.speed;
+    else l.clock += static_cast<double>(dt) * l.state.speed;
+    const double length = clip.length;
     bool ended = false;
-    if (clip.loop && clip.length > 0) {
-      l.state.time = std::fmod(l.state.time, clip.length);
-      if (l.state.time < 0) l.state.time += clip.length;
-    } else if (l.state.time >= clip.length || l.state.time < 0) {
-      l.state.time = std::clamp(l.state.time, 0.0f, clip.length);
+    if (clip.loop && length > 0) {
+      l.clock = std::fmod(l.clock, length);
+      if (l.clock < 0) l.clock += length;
+    } else if (l.clock >= length || l.clock < 0) {
+      l.clock = std::clamp(l.clock, 0.0, length);
       ended = true;
     }
+    l.state.time = static_cast<float>(l.clock);
     apply(i);
     if (ended) {
       l.state.enabled = false;
       l.state.time = 0;
+      l.clock = 0;
     }
     if (!live()) return;
   }

@@ -56,7 +56,8 @@ class AnimationPlayer : public Component {
 
   // The state of a clip, or nullptr (and a fault) when the player has no such clip.
   ClipState* state(std::string_view clip);
-  // Plays clip from its current time and stops the others (rewinding them). False for an unknown clip.
+  // Plays clip from its current time (one already playing carries on) and stops the others
+  // (rewinding them). False for an unknown clip.
   bool play(std::string_view clip);
   // Stops every clip and rewinds it to time 0; the pose stays where it is.
   void stop();
@@ -76,6 +77,9 @@ class AnimationPlayer : public Component {
   struct Live {
     ClipState state;
     bool fresh = false;  // began this frame: its first pose is applied at its start time
+    // The clip's time in double, as the world clock counts: frames of 1/60 s add up to 1 s in
+    // 60 frames, which float steps do not. state.time is this, rounded, unless the game set it.
+    double clock = 0;
     std::vector<ObjectId> targets;  // per track, resolved on first use
     std::vector<bool> missing;      // per track, reported once
   };

@@ -1,5 +1,7 @@
 #include "camera.h"
 
+#include <algorithm>
+
 #include "fields.h"
 #include "game_object.h"
 #include "world.h"
@@ -12,7 +14,8 @@ void Camera::load(Fields& f) {
   if (orthographicSize <= 0) f.fail("orthographicSize", "must be greater than 0");
   if (f.has("viewport")) {
     const auto* v = f.raw("viewport");
-    if (!v->is_array() || v->size() != 4) f.fail("viewport", "expected [x, y, width, height]");
+    if (!v->is_array() || v->size() != 4 || !std::all_of(v->begin(), v->end(), [](const auto& e) { return e.is_number(); }))
+      f.fail("viewport", "expected [x, y, width, height]");
     viewport = {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>(), (*v)[3].get<float>()};
   }
   backgroundColor = f.getColor("background", backgroundColor);

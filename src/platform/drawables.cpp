@@ -21,7 +21,9 @@ Rect worldRectOf(const GameObject& obj, Vec2 size, Vec2 pivot) {
   Vec3 p = obj.worldPosition();
   Vec3 s = obj.worldScale();
   float w = size.x * std::fabs(s.x), h = size.y * std::fabs(s.y);
-  return {p.x - pivot.x * w, p.y - pivot.y * h, w, h};
+  // A mirrored picture turns about its pivot: the pivot's fraction counts from the other side.
+  float px = s.x < 0 ? 1 - pivot.x : pivot.x, py = s.y < 0 ? 1 - pivot.y : pivot.y;
+  return {p.x - px * w, p.y - py * h, w, h};
 }
 
 Rect screenRectOf(const Camera& cam, Rect world) {

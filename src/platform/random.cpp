@@ -36,7 +36,9 @@ int Random::range(int min, int maxExclusive) {
 
 float Random::range(float min, float max) {
   double unit = next() / 4294967295.0;
-  return static_cast<float>(min + (max - min) * unit);
+  auto v = static_cast<float>(static_cast<double>(min) + (static_cast<double>(max) - min) * unit);
+  // Rounding to float must not step outside the range.
+  return v < min ? min : (v > max ? max : v);
 }
 
 }  // namespace escape

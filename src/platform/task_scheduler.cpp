@@ -46,6 +46,14 @@ void TaskScheduler::start(ObjectId owner, Task task) {
 void TaskScheduler::step() {
   stepping_ = true;
   const std::int64_t now = frame();
+  // Also when a task's error leaves the step: tasks started in it join the others.
+  auto settle = [this] {
+    stepping_ = false;
+    std::erase_if(tasks_, [](const auto& e) { return e->root->finished; });
+    for (auto& e : started_)
+      if (!e->root->finished) tasks_.push_back(std::move(e));
+    started_.clear();
+  };
   try {
     for (std::size_t i = 0; i < tasks_.size(); ++i) {
       Entry& e = *tasks_[i];
@@ -57,14 +65,10 @@ void TaskScheduler::step() {
       resume(e);
     }
   } catch (...) {
-    stepping_ = false;
+    settle();
     throw;
   }
-  stepping_ = false;
-  std::erase_if(tasks_, [](const auto& e) { return e->root->finished; });
-  for (auto& e : started_)
-    if (!e->root->finished) tasks_.push_back(std::move(e));
-  started_.clear();
+  settle();
 }
 
 void TaskScheduler::stop(ObjectId owner) {

@@ -95,17 +95,28 @@ const TemplateDef& TemplateCache::get(std::string_view resourcePath, bool scene)
   } catch (const nlohmann::json::parse_error& e) {
     throw ContentError(def->file + ": not valid JSON: " + e.what());
   }
-  Parser p{def->file};
-  if (scene) {
-    if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
-      throw ContentError(def->file + ": field 'objects': expected an array of nodes");
-    for (std::size_t i = 0; i < j["objects"].size(); ++i) def->roots.push_back(p.node(j["objects"][i], "", i));
-  } else {
-    def->roots.push_back(p.node(j, "", 0));
-  }
+  parseInto(*def, j, scene);
   auto& ref = *def;
   cache_.emplace(std::string(resourcePath), std::move(def));
   return ref;
+}
+
+void TemplateCache::parseInto(TemplateDef& def, const nlohmann::json& j, bool scene) {
+  Parser p{def.file};
+  if (scene) {
+    if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
+      throw ContentError(def.file + ": field 'objects': expected an array of nodes");
+    for (std::size_t i = 0; i < j["objects"].size(); ++i) def.roots.push_back(p.node(j["objects"][i], "", i));
+  } else {
+    def.roots.push_back(p.node(j, "", 0));
+  }
+}
+
+void TemplateCache::define(std::string resourcePath, const nlohmann::json& j, bool scene) {
+  auto def = std::make_unique<TemplateDef>();
+  def->file = "<" + resourcePath + ">";
+  parseInto(*def, j, scene);
+  cache_[std::move(resourcePath)] = std::move(def);
 }
 
 }  // namespace escape

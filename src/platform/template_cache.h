@@ -49,12 +49,16 @@ class TemplateCache {
   // The parsed file for a resource path ("Prefabs/prefabIntroBase"). Throws ContentError naming
   // the file, the tree path and the field when it cannot be read or parsed.
   const TemplateDef& get(std::string_view resourcePath, bool scene = false);
+  // Defines resourcePath from JSON in memory instead of a file (tests and tools compose scenes
+  // this way); replaces an earlier definition. Throws ContentError as get() does.
+  void define(std::string resourcePath, const nlohmann::json& j, bool scene = false);
   // The file a resource path is read from.
   std::string fileOf(std::string_view resourcePath) const;
   std::size_t size() const { return cache_.size(); }
   void clear() { cache_.clear(); }
 
  private:
+  static void parseInto(TemplateDef& def, const nlohmann::json& j, bool scene);
   std::string assetsDir_;
   std::map<std::string, std::unique_ptr<TemplateDef>, std::less<>> cache_;
 };

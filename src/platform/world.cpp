@@ -104,8 +104,14 @@ GameObject* World::build(const NodeDef& node, const TemplateDef& def, GameObject
   if (!node.templateRef.empty()) {
     if (depth >= kMaxTemplateDepth)
       throw ContentError(def.file + ": " + node.treePath + ": field 'template': nested too deeply (a template that contains itself?)");
-    const TemplateDef& inner = templates_.get(node.templateRef);
-    GameObject* o = build(inner.roots.front(), inner, parent, depth + 1);
+    const TemplateDef* inner;
+    try {
+      inner = &templates_.get(node.templateRef);
+    } catch (const ContentError& e) {
+      // Say where the reference is, not only which file failed.
+      throw ContentError(def.file + ": " + node.treePath + ": field 'template': " + e.what());
+    }
+    GameObject* o = build(inner->roots.front(), *inner, parent, depth + 1);
     if (node.hasName) o->name_ = node.name;
     if (node.hasActive) o->active_ = node.active;
     if (node.hasPosition) o->localPosition_ = node.position;
@@ -122,7 +128,7 @@ GameObject* World::build(const NodeDef& node, const TemplateDef& def, GameObject
   (parent ? parent->children_ : roots_).push_back(std::move(o));
   for (const auto& cd : node.components) {
     auto c = registry_.make(cd.type);
-    if (!c) throw ContentError(def.file + ": " + node.treePath + ": unknown component type '" + cd.type + "'");
+    if (!c) throw ContentError(def.file + ": " + node.treePath + ": field 'type': unknown component type '" + cd.type + "'");
     Fields fields(cd.data, def.file + ": " + node.treePath + ": " + cd.type);
     c->load(fields);
     fields.finish();
@@ -240,7 +246,13 @@ void World::runStarts() {
       continue;
     }
     c->started_ = true;
-    c->start();
+    try {
+      c->start();
+    } catch (...) {
+      // A fault thrown by one start-up step leaves the others theirs in the next frame.
+      startQueue_.insert(startQueue_.end(), queue.begin() + static_cast<std::ptrdiff_t>(i) + 1, queue.end());
+      throw;
+    }
   }
 }
 
@@ -418,7 +430,8 @@ bool World::sendMessage(std::string_view path, std::string_view op, Arg arg) {
     fault("message '" + std::string(op) + "' to an unknown object '" + std::string(path) + "'");
     return false;
   }
-  bool any = false;
+  // Every component that has op must take arg; a faulty message reaches none of them.
+  std::vector<std::pair<Component*, const Method*>> targets;
   for (std::size_t i = 0; i < o->componentCount(); ++i) {
     Component* c = o->component(i);
     const Method* m = findMethod(c->methods(), op);
@@ -428,12 +441,17 @@ bool World::sendMessage(std::string_view path, std::string_view op, Arg arg) {
             kindName(m->kind) + ", was given " + kindName(kindOf(arg)));
       return false;
     }
-    any = true;
+    targets.emplace_back(c, m);
+  }
+  if (targets.empty()) {
+    fault("message '" + std::string(op) + "' to '" + std::string(path) + "': no component has it");
+    return false;
+  }
+  for (auto [c, m] : targets) {
     m->call(*c, arg);
     if (o->destroyed()) break;
   }
-  if (!any) fault("message '" + std::string(op) + "' to '" + std::string(path) + "': no component has it");
-  return any;
+  return true;
 }
 
 // ---- tasks
