@@ -64,7 +64,7 @@ int runHeadless(const Options& options, const std::string& scriptText, const Hea
   Journal journal;
   if (transcript)
     journal.setSink([&](const JournalEntry& e) {
-      transcript->write(e.frame, e.t, e.member, nlohmann::ordered_json::parse(e.value.dump()));
+      transcript->write(e.frame, e.t, e.member, e.value);
     });
   CurlHttpClient http;
   RecordingAudio audio;

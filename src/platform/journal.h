@@ -17,7 +17,7 @@ struct JournalEntry {
   std::int64_t frame = 0;
   double t = 0;
   std::string member;   // "log", "state", "message", "link", "share", "notify", "analytics", "sound", "quit"
-  nlohmann::json value;
+  nlohmann::ordered_json value;
 };
 
 class Journal {
@@ -26,15 +26,15 @@ class Journal {
 
   // The clock whose frame and time stamp each entry; must outlive the journal's use.
   void setClock(const FrameClock* clock) { clock_ = clock; }
-  void record(std::string member, nlohmann::json value) {
+  void record(std::string member, nlohmann::ordered_json value) {
     JournalEntry e{clock_ ? clock_->frameCount : 0, clock_ ? clock_->time : 0, std::move(member), std::move(value)};
     if (sink_) sink_(e);
     entries_.push_back(std::move(e));
   }
   const std::vector<JournalEntry>& entries() const { return entries_; }
   // Entries of one member, in order.
-  std::vector<nlohmann::json> values(const std::string& member) const {
-    std::vector<nlohmann::json> out;
+  std::vector<nlohmann::ordered_json> values(const std::string& member) const {
+    std::vector<nlohmann::ordered_json> out;
     for (const auto& e : entries_)
       if (e.member == member) out.push_back(e.value);
     return out;

@@ -103,7 +103,7 @@ TEST_F(MessageTest, TheJournalRecordsEachMessage) {
   w.world.sendMessage("System/Hub", "toggle", false);
   w.world.sendMessage("/System/Hub", "say", std::string("hi"));
   w.world.sendMessage("System/Hub", "ping");
-  using nlohmann::json;
+  using json = nlohmann::ordered_json;
   EXPECT_THAT(w.journal.values("message"),
               ElementsAre(json{{"to", "System/Hub"}, {"op", "setLevel"}, {"arg", 7}},
                           json{{"to", "System/Hub"}, {"op", "toggle"}, {"arg", false}},

@@ -94,7 +94,7 @@ TEST(FakeApp, OpensOnlyWebAddressesAndRecordsThem) {
   EXPECT_TRUE(app.openUrl("https://example.com/"));
   EXPECT_FALSE(app.openUrl("intent://x"));
   EXPECT_EQ(app.links(), std::vector<std::string>{"https://example.com/"});
-  EXPECT_EQ(journal.values("link"), std::vector<nlohmann::json>{"https://example.com/"});
+  EXPECT_EQ(journal.values("link"), std::vector<nlohmann::ordered_json>{"https://example.com/"});
   app.quit();
   app.quit();
   EXPECT_TRUE(app.quitRequested());
@@ -131,9 +131,9 @@ TEST(FakeServices, RecordWhatTheGameAskedInTranscriptMembers) {
   FakeAnalytics analytics(journal);
   analytics.customEvent("GameProgress", {{"progress_3", true}});
   ASSERT_EQ(journal.entries().size(), 4u);
-  EXPECT_EQ(journal.entries()[0].value, (nlohmann::json{{"op", "cancel_all"}}));
-  EXPECT_EQ(journal.entries()[1].value, (nlohmann::json{{"op", "schedule"}, {"delay", 86400.0}, {"text", "また来てね"}}));
-  EXPECT_EQ(journal.entries()[2].value, (nlohmann::json{{"text", "text"}, {"file", "/cache/share_image.png"}}));
+  EXPECT_EQ(journal.entries()[0].value, (nlohmann::ordered_json{{"op", "cancel_all"}}));
+  EXPECT_EQ(journal.entries()[1].value, (nlohmann::ordered_json{{"op", "schedule"}, {"delay", 86400.0}, {"text", "また来てね"}}));
+  EXPECT_EQ(journal.entries()[2].value, (nlohmann::ordered_json{{"text", "text"}, {"file", "/cache/share_image.png"}}));
   EXPECT_EQ(journal.entries()[3].member, "analytics");
   EXPECT_EQ(journal.entries()[3].value["data"]["progress_3"], true);
 
