@@ -3,6 +3,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "game_probe_impl.h"
+#include "glue/game_components.h"
 #include "headless/headless_app.h"
 #include "headless/help.h"
 #include "headless/options.h"
@@ -40,5 +42,7 @@ int main(int argc, char** argv) {
     text << in.rdbuf();
   }
   escape::HeadlessGame game;
+  game.registerComponents = escape::registerGameComponents;
+  game.makeProbe = escape::makeGameProbe;
   return escape::runHeadless(options, text.str(), game, std::cerr);
 }

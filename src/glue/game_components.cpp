@@ -1,11 +1,34 @@
 #include "glue/game_components.h"
 
+#include "data/connection_code.h"
+#include "data/data_code.h"
+#include "data/remote_settings_code.h"
+#include "flow/main_process_code.h"
+#include "glue/ad_brix_rm_ios_code.h"
+#include "glue/ad_mob_banner_code.h"
+#include "glue/ad_mob_interstitial_code.h"
+#include "glue/ad_mob_smart_banner_code.h"
+#include "input/input_code.h"
+#include "input/input_grab_code.h"
 #include "platform/component_registry.h"
+#include "screens/resource_code.h"
+#include "sound/sound_code.h"
 
 namespace escape {
 
 void registerGameComponents(ComponentRegistry& r) {
-  (void)r;
+  r.add<MainProcessCode>("MainProcessCode");
+  r.add<InputCode>("InputCode");
+  r.add<InputGrabCode>("InputGrabCode");
+  r.add<DataCode>("DataCode");
+  r.add<SoundCode>("SoundCode");
+  r.add<ConnectionCode>("ConnectionCode");
+  r.add<RemoteSettingsCode>("RemoteSettingsCode");
+  r.add<ResourceCode>("ResourceCode");
+  r.add<AdMobBannerCode>("AdMobBannerCode");
+  r.add<AdMobSmartBannerCode>("AdMobSmartBannerCode");
+  r.add<AdMobInterstitialCode>("AdMobInterstitialCode");
+  r.add<AdBrixRmiOSCode>("AdBrixRmiOSCode");
 }
 
 }  // namespace escape

@@ -1,0 +1,54 @@
+#pragma once
+// The download of the data document: one HTTP GET at start, run as a step-wise task that the
+// loading screen starts, its values copied into DataCode. The outcome is one class-level status.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/component.h"
+#include "platform/task.h"
+
+namespace escape {
+
+class HttpRequest;
+class MainProcessCode;
+class World;
+
+class ConnectionCode : public Component {
+ public:
+  static constexpr bool USE_SERVER = true;
+  static constexpr const char* kDataPath = "/Nokari/php/dataJson.txt";
+  static constexpr std::int32_t CONNECTION_NULL = 0;
+  static constexpr std::int32_t CONNECTION_START = 1000;
+  static constexpr std::int32_t CONNECTION_SUCCESS = 2000;
+  static constexpr std::int32_t CONNECTION_ERROR = 3000;
+  static constexpr float kTimeout = 20;  // seconds the download may take
+  // Nesting the reader accepts: the document is an object of objects of strings.
+  static constexpr int kMaxDepth = 16;
+
+  struct Statics {
+    std::int32_t connection_status = CONNECTION_NULL;
+    float connection_progress = 0;
+    MainProcessCode* mainProcessCode = nullptr;
+  };
+  static Statics& statics(World& w);
+
+  // The data endpoint: http:// + the build setting "data_host" + the document's path.
+  static std::string API_OUT_DATA(World& w);
+
+  void start() override;
+
+  // The download; the loading screen starts it once.
+  Task connectionDataTable();
+  // Waits for the request or the time limit (seconds of game time), whichever comes first.
+  Task startWWWTimeout(std::shared_ptr<HttpRequest> www, float timeout);
+  void connectionNull();
+  float connectionProgress();
+  void resetConnectionProgress();
+
+  // Copies a downloaded text into DataCode in the document's key order; false at the first
+  // failure (what was stored before it stays). Backslashes are removed first.
+  static bool applyDocument(World& w, std::string text);
+};
+
+}  // namespace escape

@@ -1,0 +1,168 @@
+// The progress record in a real SQLite file: first run, second run, a damaged record, and a
+// process killed in the middle of saving.
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "game_world.h"
+#include "native/sqlite_store.h"
+
+namespace escape::testing {
+namespace {
+
+class SaveData : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("save-data-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    path_ = (dir_ / "progress.sqlite").string();
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  SqliteOpenResult open() { return SqliteStore::open(path_, log_); }
+
+  std::filesystem::path dir_;
+  std::string path_;
+  Log log_;
+};
+
+TEST_F(SaveData, FirstRunWritesTheWholeFirstRecord) {
+  auto store = open();
+  GameWorld g({.store = store.store.get()});
+  auto lines = g.world->log().lines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "=== RESET DATA ===");
+  EXPECT_EQ(lines[1], "=== SAVE DATA ===");
+  KeyValueStore& s = *store.store;
+  EXPECT_EQ(s.read("check"), StoredValue(1));
+  EXPECT_EQ(s.read("data_volume"), StoredValue(1.0f));
+  for (const char* k : {"data_is_review", "data_hint_look_count", "data_send_cpe"}) EXPECT_EQ(s.read(k), StoredValue(0)) << k;
+  for (int i = 0; i < 30; ++i) {
+    std::string n = std::to_string(i);
+    EXPECT_EQ(s.read("data_open[" + n + "]"), StoredValue(i == 0 ? 1 : 0));
+    EXPECT_EQ(s.read("data_clear[" + n + "]"), StoredValue(0));
+    EXPECT_EQ(s.read("data_hint_count[" + n + "]"), StoredValue(0));
+  }
+}
+
+TEST_F(SaveData, SecondRunContinuesWithTheValuesLeft) {
+  {
+    auto store = open();
+    GameWorld g({.store = store.store.get()});
+    auto& s = g.hubState();
+    s.data_clear[15] = 1;
+    s.data_open[16] = 1;
+    s.data_volume = 0;
+    s.data_hint_count[4] = 2;
+    s.data_hint_look_count = 7;
+    g.hub().saveData();
+  }
+  auto store = open();
+  GameWorld g({.store = store.store.get()});
+  EXPECT_EQ(g.world->log().lines()[0], "=== CONTINUE DATA ===");
+  EXPECT_EQ(g.world->log().lines()[1], "=== SAVE DATA ===");
+  auto& s = g.hubState();
+  EXPECT_EQ(s.data_clear[15], 1);
+  EXPECT_EQ(s.data_open[16], 1);
+  EXPECT_EQ(s.data_open[0], 1);
+  EXPECT_FLOAT_EQ(s.data_volume, 0);
+  EXPECT_EQ(s.data_hint_count[4], 2);
+  EXPECT_EQ(s.data_hint_look_count, 7);
+  EXPECT_EQ(store.store->read("data_clear[15]"), StoredValue(1));
+}
+
+TEST_F(SaveData, RecordWithCheckButMissingKeysLoadsZeros) {
+  {
+    auto store = open();
+    store.store->setInt("check", 1);
+    store.store->setInt("data_open[3]", 1);
+  }
+  auto store = open();
+  GameWorld g({.store = store.store.get()});
+  EXPECT_TRUE(g.world->log().contains("=== CONTINUE DATA ==="));
+  auto& s = g.hubState();
+  EXPECT_FLOAT_EQ(s.data_volume, 0) << "a missing data_volume means sound off";
+  EXPECT_EQ(s.data_open[0], 0);
+  EXPECT_EQ(s.data_open[3], 1);
+  EXPECT_EQ(store.store->read("data_volume"), StoredValue(0.0f)) << "and the whole record is written back";
+}
+
+TEST_F(SaveData, CheckOfZeroIsAFirstRun) {
+  {
+    auto store = open();
+    store.store->setInt("check", 0);
+    store.store->setInt("data_clear[2]", 1);
+  }
+  auto store = open();
+  GameWorld g({.store = store.store.get()});
+  EXPECT_TRUE(g.world->log().contains("=== RESET DATA ==="));
+  EXPECT_EQ(g.hubState().data_clear[2], 0);
+  EXPECT_EQ(store.store->read("data_clear[2]"), StoredValue(0));
+  EXPECT_EQ(store.store->read("check"), StoredValue(1));
+}
+
+TEST_F(SaveData, DamagedStoreIsMovedAsideAndTheGameStartsFresh) {
+  {
+    std::ofstream junk(path_);
+    junk << "this is not a database";
+  }
+  auto store = open();
+  EXPECT_EQ(store.outcome, SqliteOpenOutcome::movedAside);
+  GameWorld g({.store = store.store.get()});
+  EXPECT_TRUE(g.world->log().contains("=== RESET DATA ==="));
+  EXPECT_TRUE(std::filesystem::exists(store.damagedPath));
+}
+
+// A process that saves again and again with every field set to the save's number is killed at
+// random moments; afterwards the record is always one whole save.
+TEST_F(SaveData, KilledInTheMiddleOfSavingLeavesOneWholeRecord) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 12; ++round) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      alarm(20);
+      Log log;
+      auto store = SqliteStore::open(path_, log);
+      GameWorld g({.store = store.store.get()});
+      auto& s = g.hubState();
+      for (int n = 1;; ++n) {
+        s.data_is_review = s.data_hint_look_count = s.data_send_cpe = n;
+        s.data_open.fill(n);
+        s.data_clear.fill(n);
+        s.data_hint_count.fill(n);
+        s.data_volume = static_cast<float>(n);
+        g.hub().saveData();
+      }
+    }
+    usleep(std::uniform_int_distribution<int>(20000, 120000)(rng));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+
+    auto store = open();
+    ASSERT_EQ(store.outcome, SqliteOpenOutcome::opened) << store.problem;
+    KeyValueStore& kv = *store.store;
+    int n = kv.getInt("data_is_review", -1);
+    if (n <= 0) continue;  // killed before its first save of numbers: the first-run record
+    EXPECT_EQ(kv.getInt("check"), 1);
+    EXPECT_EQ(kv.read("data_volume"), StoredValue(static_cast<float>(n)));
+    EXPECT_EQ(kv.getInt("data_hint_look_count", -1), n);
+    for (int i = 0; i < 30; ++i) {
+      std::string k = std::to_string(i);
+      ASSERT_EQ(kv.getInt("data_open[" + k + "]", -1), n) << "round " << round;
+      ASSERT_EQ(kv.getInt("data_clear[" + k + "]", -1), n) << "round " << round;
+      ASSERT_EQ(kv.getInt("data_hint_count[" + k + "]", -1), n) << "round " << round;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace escape::testing
