@@ -1,0 +1,265 @@
+// The data document's reader and the download task: what is stored, in which order, and how
+// every failure ends as a status.
+#include <gtest/gtest.h>
+
+#include "data/connection_code.h"
+#include "data/data_code.h"
+#include "data/url_add_time_stump.h"
+#include "document_fixture.h"
+#include "game_world.h"
+#include "platform/task.h"
+
+namespace escape::testing {
+namespace {
+
+const std::string kUrl = "http://127.0.0.1:8642/Nokari/php/dataJson.txt";
+
+struct Reader : ::testing::Test {
+  GameWorld g;
+  DataCode::Statics& d = DataCode::statics(*g.world);
+  bool apply(const nlohmann::ordered_json& doc) { return ConnectionCode::applyDocument(*g.world, doc.dump()); }
+  bool apply(const std::string& text) { return ConnectionCode::applyDocument(*g.world, text); }
+};
+
+TEST_F(Reader, FullDocumentFillsTheTables) {
+  ASSERT_TRUE(apply(validDocument()));
+  EXPECT_EQ(DataCode::getDataHint_HINT1(*g.world, 3), "ヒント3-1");
+  EXPECT_EQ(DataCode::getDataHint_INDEX(*g.world, 31), 31);
+  EXPECT_EQ(d.ANDROID_STORE_URL, "https://store.example/android");
+  EXPECT_EQ(d.LOCAL_PUSH_LONG, "そろそろ脱出しませんか");
+  EXPECT_EQ(d.TRAP_CENTER_COUNT, 6);
+  EXPECT_FLOAT_EQ(d.TRAP_TIME, 0.75f);
+  EXPECT_EQ(d.INTERSTITIAL_COUNT, 12);
+  EXPECT_EQ(d.COMING_SOON, 1);
+}
+
+TEST_F(Reader, MissingElement31FailsWithRowsBeforeItKept) {
+  auto doc = validDocument();
+  doc["Hints"].erase("element31");
+  EXPECT_FALSE(apply(doc));
+  EXPECT_EQ(DataCode::getDataHint_HINT2(*g.world, 30), "ヒント30-2");
+  EXPECT_EQ(DataCode::getDataHint_HINT0(*g.world, 31), "");
+  EXPECT_EQ(d.ANDROID_STORE_URL, "https://example.com/store/android") << "the keys after Hints were not reached";
+}
+
+TEST_F(Reader, ValuesStoredBeforeTheFailingKeyStay) {
+  auto doc = validDocument();
+  doc["android_osusume"] = "x";
+  EXPECT_FALSE(apply(doc));
+  EXPECT_EQ(d.ANDROID_STORE_URL, "https://store.example/android");
+  EXPECT_EQ(d.TRAP_CENTER_COUNT, 6);
+  EXPECT_FLOAT_EQ(d.TRAP_TIME, 0.75f);
+  EXPECT_EQ(d.REVIEW_TO_HINT_COUNT, 4);
+  EXPECT_EQ(d.OSUSUME, 1) << "the failing key and those after it keep their values";
+  EXPECT_EQ(d.COMING_SOON, 0);
+}
+
+TEST_F(Reader, EachValueMustBeAStringOfItsKind) {
+  struct Case {
+    const char* key;
+    nlohmann::ordered_json value;
+    bool ok;
+  } cases[] = {
+      {"android_tarp_time", "1.5", true},
+      {"android_tarp_time", 1.5, false},
+      {"android_tarp_time", "1,5", false},
+      {"android_tarp_time", "", false},
+      {"android_tarp_time", "nan", false},
+      {"android_trap_center_count", "7", true},
+      {"android_trap_center_count", "-1", true},
+      {"android_trap_center_count", "7.0", false},
+      {"android_trap_center_count", "99999999999", false},
+      {"android_trap_center_count", 7, false},
+      {"android_osusume", "x", false},
+      {"social_message", 5, false},
+      {"local_push_short", nullptr, false},
+      {"Hints", "none", false},
+  };
+  for (const auto& c : cases) {
+    auto doc = validDocument();
+    doc[c.key] = c.value;
+    EXPECT_EQ(apply(doc), c.ok) << c.key << " = " << c.value.dump();
+  }
+  auto doc = validDocument();
+  doc["android_tarp_time"] = "1.5";
+  ASSERT_TRUE(apply(doc));
+  EXPECT_FLOAT_EQ(d.TRAP_TIME, 1.5f);
+}
+
+TEST_F(Reader, ElementsNeedAllFourStrings) {
+  for (const char* key : {"INDEX", "HINT0", "HINT1", "HINT2"}) {
+    auto doc = validDocument();
+    doc["Hints"]["element7"].erase(key);
+    EXPECT_FALSE(apply(doc)) << key;
+    doc = validDocument();
+    doc["Hints"]["element7"][key] = 3;
+    EXPECT_FALSE(apply(doc)) << key;
+  }
+  auto doc = validDocument();
+  doc["Hints"]["element5"] = "flat";
+  EXPECT_FALSE(apply(doc));
+  doc = validDocument();
+  doc["Hints"]["element32"] = {{"INDEX", "32"}};  // more elements are ignored
+  doc["extra"] = {1, 2, 3};                        // as are other keys
+  EXPECT_TRUE(apply(doc));
+}
+
+TEST_F(Reader, BackslashesAreRemovedBeforeParsing) {
+  auto doc = validDocument();
+  doc["Hints"]["element0"]["HINT0"] = "a\\nb";
+  std::string text = doc.dump();  // the four characters a, backslash, n, b arrive escaped as a\\nb
+  ASSERT_NE(text.find("a\\\\nb"), std::string::npos);
+  ASSERT_TRUE(apply(text));
+  EXPECT_EQ(DataCode::getDataHint_HINT0(*g.world, 0), "anb");
+  std::string slashes = validDocument().dump();
+  slashes.replace(slashes.find("https://store.example/ios\""), 25, "https:\\/\\/store.example\\/ios");
+  ASSERT_TRUE(apply(slashes));
+  EXPECT_EQ(d.IOS_STORE_URL, "https://store.example/ios");
+}
+
+TEST_F(Reader, TextsThatAreNotADocumentFail) {
+  std::string deep(5000, '[');
+  std::string nested = "{\"Hints\":" + std::string(3000, '{');
+  const std::string cases[] = {"",
+                               "not json",
+                               "[1, 2]",
+                               "\"a string\"",
+                               validDocument().dump().substr(0, 500),
+                               deep,
+                               nested,
+                               std::string("{\"Hints\":{},\"x\":\"\xff\xfe\"}"),
+                               "<html><body>404</body></html>"};
+  for (const auto& text : cases) EXPECT_FALSE(apply(text)) << text.substr(0, 40);
+}
+
+// Mutated documents from a fixed seed: each one is read to a verdict, never a crash.
+TEST_F(Reader, MutatedDocumentsAlwaysEndInAStatus) {
+  const std::string base = validDocument().dump();
+  Random rng(12345);
+  const char alphabet[] = "{}[]\":,\\0123456789.-eE \xe3\x81\x82\xff";
+  int passed = 0;
+  for (int i = 0; i < 3000; ++i) {
+    std::string text = base;
+    int edits = rng.range(1, 6);
+    for (int e = 0; e < edits; ++e) {
+      auto at = static_cast<std::size_t>(rng.range(0, static_cast<int>(text.size())));
+      switch (rng.range(0, 4)) {
+        case 0: text.erase(at, static_cast<std::size_t>(rng.range(1, 40))); break;
+        case 1: text.insert(at, 1, alphabet[rng.range(0, sizeof alphabet - 1)]); break;
+        case 2: if (at < text.size()) text[at] = alphabet[rng.range(0, sizeof alphabet - 1)]; break;
+        default: text.insert(at, text.substr(at, static_cast<std::size_t>(rng.range(1, 200)))); break;
+      }
+    }
+    passed += apply(text) ? 1 : 0;
+  }
+  EXPECT_LT(passed, 3000);  // most mutations break the document; what matters is that none crashed
+}
+
+TEST(UrlStamp, AppendsTheLocalTimeAsAQueryParameter) {
+  GameWorld g;
+  g.clock.set({2026, 3, 4, 5, 6, 7});
+  EXPECT_EQ(URLAddTimeStump::urlAddTimeStump(*g.world, "http://a/b"), "http://a/b?t=20260304050607");
+  EXPECT_EQ(URLAddTimeStump::urlAddTimeStump(*g.world, "http://a/b?x=1"), "http://a/b?x=1&t=20260304050607");
+  g.clock.set({2026, 12, 31, 23, 59, 59});
+  EXPECT_EQ(URLAddTimeStump::urlAddTimeStump(*g.world, ""), "?t=20261231235959");
+}
+
+// ---- the download task through the loading screen
+
+struct Download : ::testing::Test {
+  GameWorld g{{.realControllers = {1000}}};
+  ConnectionCode::Statics& conn = ConnectionCode::statics(*g.world);
+  MainProcessCode::Statics& hub = g.hubState();
+  GameObject* popup() { return g.world->find("prefabResourceBase/popupError"); }
+  // Frames until the loading screen has settled (left for the title, or shows its popup).
+  void runUntilSettled(int maxFrames) {
+    for (int i = 0; i < maxFrames && hub.sub_state != 3 && hub.main_state == 1000 && hub.change_state == 0; ++i)
+      g.frame();
+  }
+};
+
+TEST_F(Download, NeverStartsBeforeTwoSecondsAndLeavesAfterThem) {
+  g.http.respond(kUrl, validDocument().dump());
+  g.frame();
+  EXPECT_EQ(hub.main_state, 1000);
+  ASSERT_NE(g.world->find("prefabResourceBase"), nullptr);
+  EXPECT_FALSE(popup()->activeSelf());
+  g.frames(119);
+  EXPECT_TRUE(g.http.requests().empty()) << "no download before two seconds";
+  runUntilSettled(600);
+  ASSERT_EQ(g.http.requests().size(), 1u);
+  EXPECT_EQ(g.http.requests()[0], kUrl);
+  EXPECT_EQ(hub.change_state, 2000);
+  EXPECT_GE(g.world->clock().time, 2.0);
+  EXPECT_EQ(conn.connection_status, ConnectionCode::CONNECTION_NULL);
+  EXPECT_EQ(DataCode::statics(*g.world).TRAP_CENTER_COUNT, 6);
+  EXPECT_GE(hub.trap_count, 0);
+  EXPECT_LE(hub.trap_count, 2);
+}
+
+TEST_F(Download, FailuresShowThePopupWhoseCloseButtonQuits) {
+  g.http.respondStatus(kUrl, 404);
+  g.frame();
+  runUntilSettled(600);
+  ASSERT_EQ(hub.sub_state, 3);
+  EXPECT_TRUE(popup()->activeInHierarchy());
+  EXPECT_EQ(conn.connection_status, ConnectionCode::CONNECTION_NULL);
+  g.tap(*g.world->find("prefabResourceBase/popupError/overlay_back"));
+  g.frames(5);
+  EXPECT_FALSE(g.app.quitRequested()) << "taps beside the close button do nothing";
+  g.tap(*g.world->find("prefabResourceBase/popupError/INPUT_BUTTON_CLOSE"));
+  EXPECT_TRUE(g.app.quitRequested());
+  EXPECT_EQ(hub.main_state, 1000);
+}
+
+TEST_F(Download, AServerThatNeverAnswersTimesOutAfterTwentySeconds) {
+  g.http.neverAnswer(kUrl);
+  g.frame();
+  g.frames(120);
+  double started = g.world->clock().time;
+  runUntilSettled(60 * 30);
+  EXPECT_TRUE(g.world->log().contains("www Timeout"));
+  EXPECT_EQ(hub.sub_state, 3);
+  EXPECT_GE(g.world->clock().time - started, 20.0);
+  EXPECT_LT(g.world->clock().time - started, 20.2);
+  EXPECT_EQ(g.http.inFlight(), 0) << "the request is released when the task ends";
+}
+
+TEST_F(Download, TrapCountIsZeroWhenItsRandomRangeIsZero) {
+  auto doc = validDocument();
+  doc["android_trap_center_count_rand"] = "0";
+  g.http.respond(kUrl, doc.dump());
+  g.frame();
+  runUntilSettled(600);
+  EXPECT_EQ(hub.change_state, 2000);
+  EXPECT_EQ(hub.trap_count, 0);
+}
+
+}  // namespace
+}  // namespace escape::testing
+
+namespace escape::testing {
+namespace {
+
+// The document the local data server ships is one the game can read, with real hints for
+// every stage that exists.
+TEST(ShippedDocument, ReadsWholeWithHintsForEveryStage) {
+  std::ifstream in(std::string(ESCAPE_SERVER_DIR) + "/Nokari/php/dataJson.txt", std::ios::binary);
+  ASSERT_TRUE(in);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str().find('\\'), std::string::npos) << "the game strips backslashes: the document has none";
+  GameWorld g;
+  ASSERT_TRUE(ConnectionCode::applyDocument(*g.world, text.str()));
+  for (int s = 0; s <= 15; ++s) {
+    EXPECT_EQ(DataCode::getDataHint_INDEX(*g.world, s), s);
+    EXPECT_FALSE(DataCode::getDataHint_HINT0(*g.world, s).empty()) << s;
+    EXPECT_FALSE(DataCode::getDataHint_HINT1(*g.world, s).empty()) << s;
+    EXPECT_FALSE(DataCode::getDataHint_HINT2(*g.world, s).empty()) << s;
+  }
+  EXPECT_EQ(DataCode::getDataHint_HINT0(*g.world, 16), "");
+  EXPECT_NE(DataCode::statics(*g.world).SOCIAL_MESSAGE.find("<url>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace escape::testing
