@@ -75,6 +75,7 @@ void MainProcessCode::load(Fields& f) {
 std::span<const Method> MainProcessCode::methods() const {
   static constexpr Method table[] = {
       ESCAPE_METHOD(MainProcessCode, setInterstitialClosed),
+      ESCAPE_METHOD(MainProcessCode, invokeShowTrap),
   };
   return table;
 }
@@ -119,10 +120,6 @@ void MainProcessCode::start() {
   w.sendMessage("AdBrixRmiOSCode", "init");
 }
 
-void MainProcessCode::onApplicationPause(bool /*pauseStatus*/) {
-  // The reminders armed on suspend come with the notification adapter.
-}
-
 // ---- the end-of-frame step
 
 void MainProcessCode::lateUpdate() {
@@ -135,10 +132,8 @@ void MainProcessCode::lateUpdate() {
     if (!(s.wait_timer > 0)) s.wait_timer = 0;
     return;
   }
-  // 3 to 11. The topmost open overlay takes the frame; their reactions come with the overlays.
-  if (s.trap_center_flag || s.review_check_flag || s.hint_check_flag || s.hint_wait0_flag || s.hint_wait1_flag ||
-      s.hint_wait2_flag || s.hint_wait3_flag || s.hint_flag || s.network_flag)
-    return;
+  // 3 to 11. The topmost open overlay takes the frame.
+  if (processOverlays()) return;
   // 12. Dispatch.
   dispatch();
 }
@@ -334,15 +329,5 @@ std::int32_t MainProcessCode::getSubParams(std::int32_t index) {
 }
 
 void MainProcessCode::resetSubParams() { s_->sub_params.fill(0); }
-
-// ---- interstitial
-
-void MainProcessCode::setInterstitialClosed(bool flag) { statics(world()).interstitial_closed = flag; }
-
-void MainProcessCode::reloadInterstitial() {
-  if (!s_->interstitial_closed) return;
-  world().sendMessage("AdMobInterstitialCode", "destroy");
-  world().sendMessage("AdMobInterstitialCode", "init");
-}
 
 }  // namespace escape

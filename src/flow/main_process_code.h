@@ -128,10 +128,53 @@ class MainProcessCode : public Component {
   std::int32_t getSubParams(std::int32_t index);
   void resetSubParams();
 
-  // ---- reached by message from the interstitial wrapper
+  // ---- the dragged item's picture
+  void showGrab(std::int32_t item, float x, float y);
+  void moveGrab(float x, float y);
+  void hideGrab();
+
+  // ---- traps: every modal moment swaps the bottom banner for a rectangle ad, or a centre trap
+  void showTrap();
+  // Shows the centre trap's overlay and rectangle; a delayed call after TRAP_TIME.
+  void invokeShowTrap();
+  void hideTrap();
+  // Reached by message from the interstitial wrapper.
   void setInterstitialClosed(bool flag);
   // Renews a closed interstitial; called by every dispatch frame.
   void reloadInterstitial();
+
+  // ---- hint and review overlays
+  void showReviewCheck();
+  void hideReviewCheck();
+  void showHintCheck();
+  void hideHintCheck();
+  void showHintWait0();
+  void hideHintWait0();
+  void showHintWait1();
+  void hideHintWait1();
+  void showHintWait2();
+  void hideHintWait2();
+  void showHintWait3();
+  void hideHintWait3();
+  void showHint();
+  void hideHint();
+  // The player accepted the review: marked, saved, the store page opened.
+  void reviewCall();
+
+  // ---- network overlay (no screen opens it)
+  void showNetwork();
+  void hideNetwork();
+  // True when the platform reports the internet reachable by any kind of network.
+  bool checkNetwork();
+
+  // ---- sharing and analytics
+  // Shares str ("<url>" becomes the store address) with the picture file texture_str, or none.
+  void shareCall(const std::string& str, const std::string& texture_str);
+  void sendProgressAnalytics(std::int32_t event);
+
+  // The name of the notification adapter's top-level object.
+  static constexpr const char* kNotificationObject = "LocalNotificationCode";
+  static constexpr float kHintFillRate = 0.333f;  // fill level per second of the progress bars
 
   // The overlay templates, in the order the overlays are made.
   std::array<std::string, kOverlays> prefabs;
@@ -143,6 +186,12 @@ class MainProcessCode : public Component {
   ScreenController* controllerOf(std::int32_t state) const;
   AnimationPlayer* fadePlayer() const;
   void dispatch();
+  // Steps 3 to 11 of the end-of-frame step: true when an overlay took the frame.
+  bool processOverlays();
+  // The fill step of a progress-bar overlay, or its OK once full.
+  void processHintWait(GameObject* overlay, float& level, const char* fullText, void (MainProcessCode::*next)());
+  void showHintWait(GameObject* overlay, bool& flag, float& level, const char* fillingText);
+  void setOverlay(GameObject* overlay, bool& flag, bool on);
   Statics* s_ = nullptr;
 };
 

@@ -8,6 +8,8 @@
 #include "glue/ad_mob_banner_code.h"
 #include "glue/ad_mob_interstitial_code.h"
 #include "glue/ad_mob_smart_banner_code.h"
+#include "glue/android_image_share.h"
+#include "glue/local_notification_code.h"
 #include "input/input_code.h"
 #include "input/input_grab_code.h"
 #include "platform/component_registry.h"
@@ -29,6 +31,8 @@ void registerGameComponents(ComponentRegistry& r) {
   r.add<AdMobSmartBannerCode>("AdMobSmartBannerCode");
   r.add<AdMobInterstitialCode>("AdMobInterstitialCode");
   r.add<AdBrixRmiOSCode>("AdBrixRmiOSCode");
+  r.add<AndroidImageShare>("AndroidImageShare");
+  r.add<LocalNotificationCode>("LocalNotificationCode");
 }
 
 }  // namespace escape

@@ -1,0 +1,198 @@
+// The trap counters over a run of popups: which traps are centre traps, when the bottom
+// rectangle is renewed, the interstitial every tenth normal trap, and the pause reminders.
+#include <gtest/gtest.h>
+
+#include "data/data_code.h"
+#include "game_world.h"
+#include "input/input_code.h"
+
+namespace escape::testing {
+namespace {
+
+struct Traps : ::testing::Test {
+  GameWorld g;
+  MainProcessCode::Statics& s = g.hubState();
+  DataCode::Statics& d = DataCode::statics(*g.world);
+  void SetUp() override { g.frame(); }
+  std::size_t mark() { return g.messages().size(); }
+  std::vector<std::string> since(std::size_t at) {
+    auto m = g.messages();
+    return {m.begin() + static_cast<std::ptrdiff_t>(at), m.end()};
+  }
+  // One modal moment: shown, a second passes, hidden.
+  void moment() {
+    g.hub().showTrap();
+    g.frames(60);
+    if (s.trap_center_flag) g.tap(*s.objectTrapCenterBase->find("anim/base/INPUT_BUTTON_AD_CLOSE"));
+    g.hub().hideTrap();
+  }
+};
+
+TEST_F(Traps, FirstFourAreNormalAndTheFifthIsACentreTrap) {
+  s.trap_count = 0;
+  std::vector<int> counts;
+  std::vector<int> renewedAt;
+  for (int i = 1; i <= 4; ++i) {
+    auto at = mark();
+    g.hub().showTrap();
+    EXPECT_FALSE(s.trap_center_flag) << i;
+    EXPECT_EQ(since(at), (std::vector<std::string>{"AdMobSmartBannerCode show 1", "AdMobBannerCode hide"}));
+    at = mark();
+    g.hub().hideTrap();
+    auto m = since(at);
+    if (std::find(m.begin(), m.end(), "AdMobSmartBannerCode destroy 1") != m.end()) renewedAt.push_back(i);
+    counts.push_back(s.trap_count);
+  }
+  EXPECT_EQ(counts, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(renewedAt, (std::vector<int>{2, 4}));
+  g.hub().showTrap();
+  EXPECT_TRUE(s.trap_center_flag);
+  EXPECT_FALSE(s.objectTrapCenterBase->activeSelf());
+  g.frames(29);
+  EXPECT_FALSE(s.objectTrapCenterBase->activeSelf());
+  g.frames(2);  // 0.5 s after the show
+  EXPECT_TRUE(s.objectTrapCenterBase->activeSelf());
+}
+
+TEST_F(Traps, ClosingACentreTrapRenewsTheCentreRectangle) {
+  s.trap_count = 4;
+  g.hub().showTrap();
+  g.frames(40);
+  auto at = mark();
+  g.tap(*s.objectTrapCenterBase->find("anim/base/INPUT_BUTTON_AD_CLOSE"));
+  EXPECT_EQ(since(at), (std::vector<std::string>{"AdMobBannerCode show", "AdMobSmartBannerCode hide 0",
+                                                 "AdMobSmartBannerCode destroy 0", "AdMobSmartBannerCode init 0"}));
+  EXPECT_FALSE(s.trap_center_flag);
+  EXPECT_FALSE(s.trap_flag);
+  EXPECT_GE(s.trap_count, 0);
+  EXPECT_LE(s.trap_count, 1);
+  at = mark();
+  g.hub().hideTrap();  // the overlay that started it goes later: nothing more happens
+  EXPECT_TRUE(since(at).empty());
+}
+
+TEST_F(Traps, ACentreTrapBlocksEverythingBelowIt) {
+  s.trap_count = 4;
+  g.hub().showHintCheck();
+  g.frames(40);
+  ASSERT_TRUE(s.trap_center_flag);
+  auto& in = InputCode::statics(*g.world).input_status;
+  in[1] = InputCode::INPUT_BUTTON_OK;
+  g.frame();
+  EXPECT_TRUE(s.hint_check_flag) << "the hint check below takes no OK";
+  EXPECT_EQ(in[1], InputCode::INPUT_BUTTON_OK);
+}
+
+TEST_F(Traps, ShowingTwiceChangesNothingTheSecondTime) {
+  g.hub().showTrap();
+  auto at = mark();
+  int count = s.interstitial_count;
+  g.hub().showTrap();
+  EXPECT_TRUE(since(at).empty());
+  EXPECT_EQ(s.interstitial_count, count);
+}
+
+TEST_F(Traps, EveryTenthNormalTrapShowsTheInterstitial) {
+  s.trap_count = 0;
+  d.TRAP_CENTER_COUNT = 1000;  // only normal traps here
+  std::vector<int> shownAt;
+  for (int i = 1; i <= 20; ++i) {
+    auto at = mark();
+    moment();
+    auto m = since(at);
+    if (std::find(m.begin(), m.end(), "AdMobInterstitialCode show") != m.end()) shownAt.push_back(i);
+  }
+  EXPECT_EQ(shownAt, (std::vector<int>{10, 20}));
+  EXPECT_EQ(s.interstitial_count, 0);
+}
+
+TEST_F(Traps, CentreTrapsLeaveTheInterstitialCountAlone) {
+  d.TRAP_CENTER_COUNT = 1;  // every trap a centre trap
+  s.interstitial_count = 3;
+  for (int i = 0; i < 3; ++i) moment();
+  EXPECT_EQ(s.interstitial_count, 3);
+}
+
+TEST_F(Traps, AClosedInterstitialIsReloadedOnce) {
+  s.interstitial_count = d.INTERSTITIAL_COUNT - 1;
+  d.TRAP_CENTER_COUNT = 1000;
+  g.hub().showTrap();
+  auto at = mark();
+  ASSERT_TRUE(g.ads.closeInterstitial());
+  g.frame();
+  g.frame();
+  EXPECT_EQ(since(at), (std::vector<std::string>{"System/MainProcessCode setInterstitialClosed true",
+                                                 "AdMobInterstitialCode destroy", "AdMobInterstitialCode init",
+                                                 "System/MainProcessCode setInterstitialClosed false"}));
+}
+
+TEST_F(Traps, WithIgnoreBannerNoBannerShowsButCentreTrapsStillCover) {
+  d.IGNORE_BANNER = 1;
+  s.trap_count = 4;
+  auto at = mark();
+  g.hub().showTrap();
+  g.frames(40);
+  EXPECT_TRUE(s.objectTrapCenterBase->activeSelf());
+  for (const auto& m : since(at)) EXPECT_EQ(m.find(" show"), std::string::npos) << m;
+}
+
+TEST(Pause, SuspendBeforeTheFirstFrameSchedulesNothing) {
+  GameWorld g;
+  g.world->setPaused(true);
+  EXPECT_TRUE(g.journal.values("notify").empty());
+}
+
+TEST(Pause, SuspendArmsThreeRemindersAndResumeOnlyLogs) {
+  GameWorld g;
+  g.frame();
+  auto& d = DataCode::statics(*g.world);
+  d.LOCAL_PUSH_SHORT = "一日";
+  d.LOCAL_PUSH_MIDIUM = "二日";
+  d.LOCAL_PUSH_LONG = "五日";
+  g.world->setPaused(true);
+  auto n = g.journal.values("notify");
+  ASSERT_EQ(n.size(), 4u);
+  EXPECT_EQ(n[0]["op"], "cancel_all");
+  EXPECT_EQ(n[1]["delay"], 86400.0);
+  EXPECT_EQ(n[1]["text"], "一日");
+  EXPECT_EQ(n[2]["delay"], 172800.0);
+  EXPECT_EQ(n[3]["delay"], 432000.0);
+  EXPECT_EQ(n[3]["text"], "五日");
+  EXPECT_EQ(g.notifications.pending().size(), 3u);
+  EXPECT_TRUE(g.world->log().contains("=== APPLICATION SUSPEND ==="));
+  g.world->setPaused(false);
+  EXPECT_TRUE(g.world->log().contains("=== APPLICATION RESUME ==="));
+  EXPECT_EQ(g.notifications.pending().size(), 3u) << "coming back does not cancel them";
+}
+
+TEST(Share, PlaceholderBecomesTheStoreAddressAndThePictureIsCached) {
+  GameWorld g;
+  g.frame();
+  auto& d = DataCode::statics(*g.world);
+  d.ANDROID_STORE_URL = "https://store.example/a";
+  g.hub().shareCall("<url> と <url>", "");
+  auto shares = g.journal.values("share");
+  ASSERT_EQ(shares.size(), 1u);
+  EXPECT_EQ(shares[0]["text"], "https://store.example/a と https://store.example/a");
+  EXPECT_EQ(shares[0]["file"], "");
+  g.hub().shareCall("脱出", "share_image.png");
+  g.hub().shareCall("もう一度", "share_image.png");
+  g.frames(3);
+  shares = g.journal.values("share");
+  ASSERT_EQ(shares.size(), 3u);
+  EXPECT_EQ(shares[2]["text"], "もう一度");
+  EXPECT_EQ(shares[2]["file"], "/tmp/share_image.png");
+  EXPECT_EQ(shares[1]["file"], shares[2]["file"]) << "the second share replaces the first file";
+}
+
+TEST(Analytics, ProgressIsOneEntryNamedAfterTheStep) {
+  GameWorld g;
+  g.hub().sendProgressAnalytics(3);
+  auto a = g.journal.values("analytics");
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_EQ(a[0]["event"], "GameProgress");
+  EXPECT_EQ(a[0]["data"], (nlohmann::ordered_json{{"progress_3", true}}));
+}
+
+}  // namespace
+}  // namespace escape::testing
