@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -79,6 +80,9 @@ struct GameWorldOptions {
   std::vector<int> realControllers;
   float resourceWait = 0;          // the loading stand-in's wait_timer on init
   KeyValueStore* store = nullptr;  // default: a fresh MemoryStore
+  HttpClient* http = nullptr;      // default: the scripted FakeHttpClient `http`
+  // Build settings for the world ("data_host", ...).
+  std::map<std::string, std::string, std::less<>> settings;
   // Edits the scene JSON before it loads.
   std::function<void(nlohmann::json&)> editScene;
 };
@@ -89,7 +93,7 @@ class GameWorld {
     Services s;
     s.journal = &journal;
     s.store = o.store ? o.store : &memory;
-    s.http = &http;
+    s.http = o.http ? o.http : &http;
     s.audio = &audio;
     s.app = &app;
     s.ads = &ads;
@@ -101,6 +105,7 @@ class GameWorld {
     WorldConfig c;
     c.assetsDir = ESCAPE_ASSETS_DIR;
     c.strict = true;
+    c.settings = o.settings;
     world = std::make_unique<World>(c, s);
     registerGameComponents(world->registry());
     world->registry().add<StandInController>("StandInController");

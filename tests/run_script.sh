@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs one playthrough script through escape-headless against escape-server on a free port:
+#   run_script.sh HEADLESS SERVER SERVER_ROOT SCRIPT
+# NAME.status beside the script holds the exit status it must end with (default 0);
+# NAME.offline beside it runs the script with no data server at all.
+set -u
+headless=$1 server=$2 root=$3 script=$4
+base=${script%.script}
+expected=0
+[ -f "$base.status" ] && expected=$(tr -d '[:space:]' < "$base.status")
+
+host=127.0.0.1:1
+if [ ! -f "$base.offline" ]; then
+  log=$(mktemp)
+  "$server" --host 127.0.0.1 --port 0 --root "$root" > "$log" 2>&1 &
+  pid=$!
+  trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null; rm -f "$log"' EXIT
+  host=
+  for _ in $(seq 1 200); do
+    host=$(grep -o 'http://[0-9.]*:[0-9]*' "$log" | head -n 1 | sed 's|http://||')
+    [ -n "$host" ] && break
+    sleep 0.05
+  done
+  if [ -z "$host" ]; then
+    echo "escape-server did not start:"; cat "$log"; exit 1
+  fi
+fi
+
+"$headless" --data-host "$host" --shots "$(mktemp -d)" "$script"
+status=$?
+if [ "$status" -ne "$expected" ]; then
+  echo "$(basename "$script"): exit status $status, expected $expected"
+  exit 1
+fi
