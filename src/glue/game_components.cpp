@@ -9,7 +9,10 @@
 #include "glue/ad_mob_interstitial_code.h"
 #include "glue/ad_mob_smart_banner_code.h"
 #include "glue/android_image_share.h"
+#include "glue/fix_aspect_for_3d_camera.h"
 #include "glue/local_notification_code.h"
+#include "glue/outline_text.h"
+#include "glue/set_text_mesh_sorting_order.h"
 #include "input/input_code.h"
 #include "input/input_grab_code.h"
 #include "platform/component_registry.h"
@@ -33,6 +36,9 @@ void registerGameComponents(ComponentRegistry& r) {
   r.add<AdBrixRmiOSCode>("AdBrixRmiOSCode");
   r.add<AndroidImageShare>("AndroidImageShare");
   r.add<LocalNotificationCode>("LocalNotificationCode");
+  r.add<OutlineText>("OutlineText");
+  r.add<FixAspectFor3DCamera>("FixAspectFor3DCamera");
+  r.add<setTextMeshSortingOrder>("setTextMeshSortingOrder");
 }
 
 }  // namespace escape
