@@ -183,6 +183,7 @@ bool MainProcessCode::updateChangeState() {
   if (s.change_state == 0) return false;
   s.change_state_timer -= world().clock().deltaTime;
   if (s.change_state_timer > 0) return true;
+  s.change_state_timer = 0;  // a countdown that reaches 0 or below rests at 0
   if (s.change_state_type == 0) setAnimation(fadePlayer(), "fade_in");
   std::int32_t target = s.change_state;
   if (ScreenController* c = controllerOf(target)) c->init();
