@@ -16,7 +16,12 @@
 #include "input/input_code.h"
 #include "input/input_grab_code.h"
 #include "platform/component_registry.h"
+#include "screens/ending_code.h"
+#include "screens/intro_code.h"
+#include "screens/miss_code.h"
 #include "screens/resource_code.h"
+#include "screens/stage_code.h"
+#include "screens/success_code.h"
 #include "sound/sound_code.h"
 
 namespace escape {
@@ -30,6 +35,11 @@ void registerGameComponents(ComponentRegistry& r) {
   r.add<ConnectionCode>("ConnectionCode");
   r.add<RemoteSettingsCode>("RemoteSettingsCode");
   r.add<ResourceCode>("ResourceCode");
+  r.add<IntroCode>("IntroCode");
+  r.add<StageCode>("StageCode");
+  r.add<SuccessCode>("SuccessCode");
+  r.add<MissCode>("MissCode");
+  r.add<EndingCode>("EndingCode");
   r.add<AdMobBannerCode>("AdMobBannerCode");
   r.add<AdMobSmartBannerCode>("AdMobSmartBannerCode");
   r.add<AdMobInterstitialCode>("AdMobInterstitialCode");

@@ -85,6 +85,12 @@ struct GameWorldOptions {
   std::map<std::string, std::string, std::less<>> settings;
   // Edits the scene JSON before it loads.
   std::function<void(nlohmann::json&)> editScene;
+  // Registers component types the game's glue does not name yet, before the scene loads. A real
+  // controller (realControllers) whose scene object carries no component then gets one of its
+  // class's type name ("IntroCode"), when that name is registered.
+  std::function<void(ComponentRegistry&)> registerTypes;
+  // false: faults are logged and kept (world->faults()) instead of thrown.
+  bool strict = true;
 };
 
 class GameWorld {
@@ -104,11 +110,12 @@ class GameWorld {
     s.dateTime = &clock;
     WorldConfig c;
     c.assetsDir = ESCAPE_ASSETS_DIR;
-    c.strict = true;
+    c.strict = o.strict;
     c.settings = o.settings;
     world = std::make_unique<World>(c, s);
     registerGameComponents(world->registry());
     world->registry().add<StandInController>("StandInController");
+    if (o.registerTypes) o.registerTypes(world->registry());
 
     std::ifstream in(std::string(ESCAPE_ASSETS_DIR) + "/scene.json");
     std::stringstream text;
@@ -120,13 +127,16 @@ class GameWorld {
       for (auto& top : scene["objects"])
         if (top["name"] == "System")
           for (auto& child : top["children"])
-            for (int i = 0; i < 8; ++i)
-              if (child["name"] == names[i] &&
-                  std::find(o.realControllers.begin(), o.realControllers.end(), (i + 1) * 1000) == o.realControllers.end()) {
+            for (int i = 0; i < 8; ++i) {
+              if (child["name"] != names[i]) continue;
+              if (std::find(o.realControllers.begin(), o.realControllers.end(), (i + 1) * 1000) == o.realControllers.end()) {
                 nlohmann::json stand = {{"type", "StandInController"}, {"state", (i + 1) * 1000}};
                 if (i == 0 && o.resourceWait > 0) stand["waitOnInit"] = o.resourceWait;
                 child["components"] = nlohmann::json::array({stand});
+              } else if (!child.contains("components") && world->registry().has(names[i])) {
+                child["components"] = nlohmann::json::array({nlohmann::json{{"type", names[i]}}});
               }
+            }
     }
     if (o.editScene) o.editScene(scene);
     world->templates().define("test_scene", scene, true);
@@ -152,9 +162,12 @@ class GameWorld {
     Vec2 c = o.get<Collider>()->bounds().centre();
     return world->mainCamera()->worldToScreen({c.x, c.y, 0});
   }
+  // One frame with the first touch in phase at the world point p (world units).
+  void touchAt(TouchPhase phase, Vec2 p) { frame({Touch{0, phase, world->mainCamera()->worldToScreen({p.x, p.y, 0})}}); }
   // Press and release on o, one frame each.
-  void tap(const GameObject& o) {
-    Vec2 p = screenPointOf(o);
+  void tap(const GameObject& o) { tapAt(screenPointOf(o)); }
+  // Press and release at a screen point (pixels, top-left origin), one frame each.
+  void tapAt(Vec2 p) {
     frame({Touch{0, TouchPhase::Began, p}});
     frame({Touch{0, TouchPhase::Ended, p}});
   }

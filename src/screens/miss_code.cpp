@@ -1,0 +1,97 @@
+#include "screens/miss_code.h"
+
+#include <string>
+
+#include "data/data_code.h"
+#include "flow/main_process_code.h"
+#include "input/input_code.h"
+#include "platform/game_object.h"
+#include "platform/sprite.h"
+#include "platform/world.h"
+#include "sound/sound_code.h"
+
+namespace escape {
+
+MissCode::Statics& MissCode::statics(World& w) { return w.state<Statics>(); }
+
+void MissCode::start() {
+  if (GameObject* o = world().find("System/MainProcessCode")) statics(world()).mainProcessCode = o->get<MainProcessCode>();
+}
+
+GameObject* MissCode::baseObject() const { return statics(world()).objectMissBase; }
+
+void MissCode::init() {
+  World& w = world();
+  Statics& s = statics(w);
+  if (!s.mainProcessCode) start();
+  s.mainProcessCode->destroyAll();
+  auto& hub = MainProcessCode::statics(w);
+  hub.main_state = MainProcessCode::STATE_MISS;
+  hub.sub_state = 0;
+  hub.wait_timer = 0;
+  s.objectMissBase = w.instantiate(kTemplate);
+  s.timer = kTrapDelay;
+  setStatus();
+}
+
+void MissCode::setStatus() {
+  World& w = world();
+  Statics& s = statics(w);
+  if (!s.objectMissBase) return;
+  GameObject* picture = s.objectMissBase->find(kPicturePath);
+  if (!picture) {
+    w.fault(std::string(kTemplate) + ": no object at '" + kPicturePath + "'");
+    return;
+  }
+  auto* sprite = picture->get<Sprite>();
+  if (!sprite) {
+    w.fault(std::string(kTemplate) + ": '" + kPicturePath + "' has no Sprite");
+    return;
+  }
+  const std::int32_t st = MainProcessCode::statics(w).selected_stage;
+  if (st < 0 || st >= DataCode::STAGE_MAX) return;
+  const std::int32_t index = DataCode::statics(w).RESULT_MISS_IMAGES[static_cast<std::size_t>(st)];
+  const auto& pictures = s.mainProcessCode->spriteResults;
+  if (index < 0 || index >= static_cast<std::int32_t>(pictures.size())) {
+    w.log().write("MissCode: result picture " + std::to_string(index) + " of stage " + std::to_string(st) +
+                  " is outside spriteResults");
+    return;
+  }
+  sprite->picture = pictures[static_cast<std::size_t>(index)];
+}
+
+void MissCode::destroy() {
+  Statics& s = statics(world());
+  if (!s.objectMissBase) return;
+  world().destroy(s.objectMissBase);
+  s.objectMissBase = nullptr;
+}
+
+void MissCode::process() {
+  World& w = world();
+  Statics& s = statics(w);
+  MainProcessCode& hub = *s.mainProcessCode;
+  // The delay before the trap; the buttons do nothing in these frames.
+  if (s.timer != 0) {
+    s.timer -= w.clock().deltaTime;
+    if (!(s.timer > 0)) {
+      s.timer = 0;
+      hub.showTrap();
+    }
+    return;
+  }
+  if (hub.checkInput(InputCode::INPUT_BUTTON_STAGE)) {
+    SoundCode::playSE(w, 0, true);
+    hub.hideTrap();
+    hub.setChangeState(MainProcessCode::STATE_STAGE, 0);
+  }
+  // The same stage again: selected_stage stays as it is.
+  if (hub.checkInput(InputCode::INPUT_BUTTON_OK)) {
+    SoundCode::playSE(w, 0, true);
+    hub.resetSubParams();
+    hub.hideTrap();
+    hub.setChangeState(MainProcessCode::STATE_PLAY, 0);
+  }
+}
+
+}  // namespace escape
