@@ -2,7 +2,8 @@
 # Runs one playthrough script through escape-headless against escape-server on a free port:
 #   run_script.sh HEADLESS SERVER SERVER_ROOT SCRIPT
 # NAME.status beside the script holds the exit status it must end with (default 0);
-# NAME.offline beside it runs the script with no data server at all.
+# NAME.offline beside it runs the script with no data server at all; NAME.transcript beside it
+# lists texts (one a line) that must each appear in the run's transcript.
 set -u
 headless=$1 server=$2 root=$3 script=$4
 base=${script%.script}
@@ -26,9 +27,20 @@ if [ ! -f "$base.offline" ]; then
   fi
 fi
 
-"$headless" --data-host "$host" --shots "$(mktemp -d)" "$script"
+transcript=$(mktemp)
+"$headless" --data-host "$host" --shots "$(mktemp -d)" --transcript "$transcript" "$script"
 status=$?
 if [ "$status" -ne "$expected" ]; then
   echo "$(basename "$script"): exit status $status, expected $expected"
   exit 1
 fi
+if [ -f "$base.transcript" ]; then
+  while IFS= read -r want; do
+    [ -z "$want" ] && continue
+    if ! grep -qF -- "$want" "$transcript"; then
+      echo "$(basename "$script"): the transcript has no line with: $want"
+      exit 1
+    fi
+  done < "$base.transcript"
+fi
+rm -f "$transcript"

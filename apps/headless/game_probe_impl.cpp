@@ -5,8 +5,12 @@
 
 #include "flow/main_process_code.h"
 #include "flow/screen_controller.h"
+#include "headless/runner.h"
+#include "platform/camera.h"
+#include "platform/collider.h"
 #include "platform/game_object.h"
 #include "platform/world.h"
+#include "play/play_code.h"
 
 namespace escape {
 
@@ -23,13 +27,21 @@ class Probe : public GameProbe {
 
   bool fadePending() const override { return hubExists() && MainProcessCode::statics(world_).change_state != 0; }
 
-  std::optional<int> item(int /*slot*/) const override { return std::nullopt; }
+  std::optional<int> item(int slot) const override {
+    const auto& p = PlayCode::statics(world_);
+    if (!playing() || slot < 0 || slot >= static_cast<int>(p.items.size())) return std::nullopt;
+    return p.items[static_cast<std::size_t>(slot)];
+  }
 
-  GameObject* slotPicture(int /*slot*/) const override { return nullptr; }
+  GameObject* slotPicture(int slot) const override {
+    if (!playing()) return nullptr;
+    return PlayCode::statics(world_).objectPlayBase->find("anim/base/have_base/sprite" + std::to_string(slot));
+  }
 
   GameObject* pathRoot(std::string_view name) const override {
     if (!hubExists()) return nullptr;
     auto& s = MainProcessCode::statics(world_);
+    if (name == "@stage") return playing() ? PlayCode::statics(world_).objectStage : nullptr;
     if (name == "@screen") {
       ScreenController* c = controllerOf(s.main_state);
       return c ? c->baseObject() : nullptr;
@@ -54,11 +66,44 @@ class Probe : public GameProbe {
     return nullptr;
   }
 
-  std::string reach(ScriptRunner& /*runner*/, const Target& target) override {
-    return "reach " + target.text + ": there is no play screen to turn";
+  // Taps the page arrows, waiting out each slide, until target is on screen (at most two turns
+  // each way: a room is three pages wide).
+  std::string reach(ScriptRunner& runner, const Target& target) override {
+    for (int turn = 0; turn <= 4; ++turn) {
+      if (!playing()) return "reach " + target.text + ": the play screen is not up";
+      Vec2 point;
+      std::string why = runner.locate(target, point);
+      if (why.empty()) return {};
+      if (why.find("off screen") == std::string::npos || turn == 4) return "reach " + why;
+      std::optional<float> x = worldX(target);
+      Camera* cam = world_.mainCamera();
+      if (!x || !cam) return "reach " + why;
+      Target arrow{Target::Kind::Name, *x < cam->object().worldPosition().x ? "INPUT_BUTTON_LEFT" : "INPUT_BUTTON_RIGHT",
+                   0, ""};
+      arrow.text = arrow.name;
+      Vec2 at;
+      if (std::string e = runner.locate(arrow, at); !e.empty())
+        return "reach " + target.text + ": off screen and the page cannot turn that way (" + e + ")";
+      runner.tapAt(at);
+      if (!runner.runFor(0.6)) return {};
+    }
+    return "reach " + target.text + ": still off screen";
   }
 
  private:
+  bool playing() const {
+    return hubExists() && MainProcessCode::statics(world_).main_state == MainProcessCode::STATE_PLAY &&
+           PlayCode::statics(world_).objectPlayBase;
+  }
+  // The world x of the topmost live object named like target that has a hit area.
+  std::optional<float> worldX(const Target& target) const {
+    std::optional<float> x;
+    world_.forEachLive([&](const GameObject& o, std::uint32_t) {
+      if (o.name() != target.name) return;
+      if (auto* c = o.get<Collider>(); c && c->enabled()) x = c->bounds().centre().x;
+    });
+    return x;
+  }
   bool hubExists() const {
     GameObject* o = world_.find("System/MainProcessCode");
     return o && o->get<MainProcessCode>();

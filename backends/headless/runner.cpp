@@ -98,7 +98,10 @@ std::string ScriptRunner::checkPoint(Vec2 p, const GameObject* expected) const {
   // The same path a finger takes: screen point -> world point -> collider -> downward ray.
   Vec3 w = cam->screenToWorld({p.x, p.y, 0});
   Collider* at = overlapPoint(world_, w.xy());
-  if (!at) return "not hit at its centre";
+  Vec2 ignored;
+  // A picture without a hit area of its own (an inventory slot, found by where it lies) only
+  // needs nothing else over it.
+  if (!at) return hitCentre(*expected, ignored) ? "not hit at its centre" : std::string{};
   RayHit hit = raycast(world_, w.xy(), {0, -1});
   const GameObject* got = hit ? &hit.collider->object() : &at->object();
   if (got != expected) return "covered by " + got->name();

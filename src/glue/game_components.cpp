@@ -16,6 +16,7 @@
 #include "input/input_code.h"
 #include "input/input_grab_code.h"
 #include "platform/component_registry.h"
+#include "play/play_code.h"
 #include "screens/ending_code.h"
 #include "screens/intro_code.h"
 #include "screens/miss_code.h"
@@ -23,6 +24,7 @@
 #include "screens/stage_code.h"
 #include "screens/success_code.h"
 #include "sound/sound_code.h"
+#include "stages/stage0_code.h"
 
 namespace escape {
 
@@ -40,6 +42,8 @@ void registerGameComponents(ComponentRegistry& r) {
   r.add<SuccessCode>("SuccessCode");
   r.add<MissCode>("MissCode");
   r.add<EndingCode>("EndingCode");
+  r.add<PlayCode>("PlayCode");
+  r.add<Stage0Code>("Stage0Code");
   r.add<AdMobBannerCode>("AdMobBannerCode");
   r.add<AdMobSmartBannerCode>("AdMobSmartBannerCode");
   r.add<AdMobInterstitialCode>("AdMobInterstitialCode");

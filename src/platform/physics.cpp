@@ -16,14 +16,33 @@ using Stack = StackKey;
 
 }  // namespace
 
-StackKey stackKey(const GameObject& o, std::uint32_t treeIndex) {
-  int order = 0;
+namespace {
+// The highest draw order among the live drawables of o and, when o draws nothing itself, of
+// the objects below it (a hit area whose picture is a child of its own).
+bool topOrder(const GameObject& o, int& order, bool searchChildren) {
   bool any = false;
   for (std::size_t i = 0; i < o.componentCount(); ++i)
     if (auto* d = dynamic_cast<const Drawable*>(o.component(i)); d && d->enabled()) {
       order = any ? std::max(order, d->order) : d->order;
       any = true;
     }
+  if (any || !searchChildren) return any;
+  for (std::size_t i = 0; i < o.childCount(); ++i) {
+    const GameObject& c = *o.child(i);
+    if (!c.activeInHierarchy() || c.destroyed()) continue;
+    int inner = 0;
+    if (topOrder(c, inner, true)) {
+      order = any ? std::max(order, inner) : inner;
+      any = true;
+    }
+  }
+  return any;
+}
+}  // namespace
+
+StackKey stackKey(const GameObject& o, std::uint32_t treeIndex) {
+  int order = 0;
+  topOrder(o, order, true);
   return {order, -o.worldPosition().z, treeIndex};
 }
 

@@ -15,8 +15,9 @@ class World;
 class Collider;
 class GameObject;
 
-// How high an object stands in the drawing: its top drawable's order, its nearness (minus
-// depth), its tree order. A larger key is drawn later, on top.
+// How high an object stands in the drawing: its top drawable's order (of the objects below it
+// when it draws nothing itself), its nearness (minus depth), its tree order. A larger key is
+// drawn later, on top.
 using StackKey = std::tuple<int, float, std::uint32_t>;
 StackKey stackKey(const GameObject& o, std::uint32_t treeIndex);
 

@@ -1,0 +1,84 @@
+#pragma once
+// What every stage script shares: the component on the root of a stage template
+// ("Prefabs/Stages/prefabStage" + n) that owns the puzzle state of its room and the visibility of
+// the room's objects under "anim/base/obj/". PlayCode builds the stage, calls init at once and then
+// process every frame while play is live. A stage is one small class over this base: its Statics
+// (derived from Links, so the two references come first), init, updateObj, its tap and drop rules
+// and its delayed-call targets listed in methods().
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/component.h"
+
+namespace escape {
+
+class GameObject;
+class MainProcessCode;
+class PlayCode;
+
+class StageScript : public Component {
+ public:
+  // The path below the stage root under which showObj and getObj look names up.
+  static constexpr const char* kObjPath = "anim/base/obj/";
+
+  // The two references every stage script keeps at class level; a stage's Statics derives from
+  // it. Set by the start-up step; they point at "System" objects that live as long as the scene.
+  struct Links {
+    MainProcessCode* mainProcessCode = nullptr;
+    PlayCode* playCode = nullptr;
+  };
+
+  // Start-up step, once when the stage object first becomes live (after init, before the first
+  // process): finds the hub on "System/MainProcessCode" and PlayCode on "System/PlayCode".
+  void start() override;
+
+  // Called by PlayCode::setStage right after the template is built, before the start-up step:
+  // logs "stage <n> init...", resets every class-level state field, hides the scene animation
+  // objects, then calls updateObj. Uses neither reference.
+  virtual void init() = 0;
+  // Sets the visibility of every stateful object and tap target from the state fields; nothing else.
+  virtual void updateObj() = 0;
+  // Shows (flag true) or hides the object "anim/base/obj/" + name below this script's object.
+  // name may be a path ("danballs/danball_open2"). A missing object is an authoring fault.
+  void showObj(const std::string& name, bool flag);
+  // The object "anim/base/obj/" + name below this script's object; nullptr (after an authoring
+  // fault) when it is missing.
+  GameObject* getObj(const std::string& name) const;
+  // Called by PlayCode once per frame while play is live: the stage's own first steps, then the
+  // tap phase (event code -> tap rules -> updateObj), then the drop phase (PlayCode::grab_release
+  // and the drop target -> the two log lines -> drop rules -> grab_release -1 -> updateObj).
+  virtual void process();
+
+  // Delayed-call targets several stages list: one page left / right.
+  void invoke_to_left();
+  void invoke_to_right();
+
+ protected:
+  // The stage class's class-level references (its Statics, which derives from Links).
+  virtual Links& links() = 0;
+  // Steps a stage runs at the start of process, before the tap phase. None by default.
+  virtual void beforeTaps() {}
+  // The stage's tap rules for event number e (0 to 64); updateObj follows whether a rule fired or not.
+  virtual void tapRules(std::int32_t /*e*/) {}
+  // The stage's drop rules for target event t (0 to 64) and released item number item; updateObj
+  // follows. A drop that matches no rule must change nothing.
+  virtual void dropRules(std::int32_t /*t*/, std::int32_t /*item*/) {}
+
+  // The start of every drop rule's test: t is the rule's target n, item is the rule's item i, and
+  // the inventory holds i.
+  bool dropMatches(std::int32_t t, std::int32_t item, std::int32_t n, std::int32_t i);
+  // The give-an-item effect: PlayCode::addItem, then PlayCode::showItemPopup with the same number.
+  void giveItem(std::int32_t id);
+  // Schedules this script's method `method` (listed in methods()) by name, seconds from now.
+  void after(float seconds, std::string_view method);
+  // Plays clip on the animation player of getObj(name) through the hub's setAnimation.
+  void playObj(const std::string& name, const std::string& clip);
+  // Writes "stage <n> init...", the first step of every init.
+  void logInit(std::int32_t stage);
+
+  MainProcessCode* mainProcessCode() { return links().mainProcessCode; }
+  PlayCode* playCode() { return links().playCode; }
+};
+
+}  // namespace escape
