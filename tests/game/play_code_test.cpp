@@ -132,7 +132,7 @@ struct PlayScreen {
   }
   int se0() {
     int n = 0;
-    for (const auto& s : g.audio.starts()) n += s.clip == "sounds/se0.ogg";
+    for (const auto& s : g.audio.starts()) n += s.clip == "sounds/se0.wav";
     return n;
   }
   // Posts a button code as if it had been tapped this frame, then runs the frame.
