@@ -45,6 +45,7 @@ void OutlineText::UpdateFont(const TextLabel& base, TextLabel& copy) {
   copy.fontSize = base.fontSize;
   copy.bold = base.bold;
   copy.lineSpacing = base.lineSpacing;
+  copy.wrapWidth = base.wrapWidth;
 }
 
 void OutlineText::lateUpdate() {

@@ -31,6 +31,7 @@ struct DrawItem {
   FillMethod fillMethod = FillMethod::Horizontal;
   float fontPx = 0;       // texts: the height of a line in pixels
   float lineSpacing = 1;
+  float wrapPx = 0;       // texts: break lines longer than this many pixels (0: only at "\n")
   bool bold = false;
   TextAnchor anchor = TextAnchor::MiddleCenter;
   TextAlignment alignment = TextAlignment::Center;

@@ -112,6 +112,7 @@ void TextLabel::load(Fields& f) {
   text = f.getString("text", text);
   fontSize = f.getFloat("fontSize", fontSize);
   lineSpacing = f.getFloat("lineSpacing", lineSpacing);
+  wrapWidth = f.getFloat("wrapWidth", wrapWidth);
   bold = f.getBool("bold", bold);
   if (f.has("anchor")) anchor = anchorNamed(f, f.getString("anchor", ""));
   std::string align = f.getString("alignment", "center");
@@ -129,6 +130,7 @@ void TextLabel::draw(const Camera& cam, std::uint32_t treeIndex, std::vector<Dra
   it.rect = {at.x, at.y, 0, 0};
   it.fontPx = fontSize * std::fabs(object().worldScale().y) * cam.pixelsPerUnit();
   it.lineSpacing = lineSpacing;
+  it.wrapPx = wrapWidth * std::fabs(object().worldScale().x) * cam.pixelsPerUnit();
   it.bold = bold;
   it.anchor = anchor;
   it.alignment = alignment;

@@ -15,6 +15,8 @@ class TextLabel : public Drawable {
   std::string text;
   float fontSize = 0.5f;
   float lineSpacing = 1;
+  // Lines longer than this (world units) break onto the next line; 0: only at "\n".
+  float wrapWidth = 0;
   bool bold = false;
   TextAnchor anchor = TextAnchor::MiddleCenter;
   TextAlignment alignment = TextAlignment::Center;
