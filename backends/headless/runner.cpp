@@ -13,6 +13,7 @@
 #include "platform/physics.h"
 #include "platform/sprite.h"
 #include "platform/text_label.h"
+#include "platform/touch_target.h"
 #include "platform/world.h"
 
 namespace escape {
@@ -26,16 +27,6 @@ std::string describe(const StoredValue& v) {
   if (std::holds_alternative<int>(v)) o << "the int " << std::get<int>(v);
   else o << "the float " << std::get<float>(v);
   return o.str();
-}
-
-// The centre of an object's hit area in world units, if it has a live one.
-bool hitCentre(const GameObject& o, Vec2& out) {
-  for (std::size_t i = 0; i < o.componentCount(); ++i)
-    if (auto* c = dynamic_cast<const Collider*>(o.component(i)); c && c->enabled()) {
-      out = c->bounds().centre();
-      return true;
-    }
-  return false;
 }
 
 }  // namespace
@@ -84,63 +75,16 @@ bool ScriptRunner::runFor(double seconds) {
 // ---- targets
 
 std::string ScriptRunner::checkPoint(Vec2 p, const GameObject* expected) const {
-  Camera* cam = world_.mainCamera();
-  if (!cam) return "no camera";
-  Rect screen{0, 0, static_cast<float>(world_.screenWidth()), static_cast<float>(world_.screenHeight())};
-  Rect view = cam->pixelRect();
-  if (!std::isfinite(p.x) || !std::isfinite(p.y) || p.x < screen.x || p.y < screen.y || p.x >= screen.w ||
-      p.y >= screen.h || !view.contains(p))
-    return "off screen";
-  if (AdService* ads = world_.services().ads)
-    for (const auto& ad : ads->onScreen())
-      if (ad.rect.contains(p)) return "covered by an ad";
-  if (!expected) return {};
-  // The same path a finger takes: screen point -> world point -> collider -> downward ray.
-  Vec3 w = cam->screenToWorld({p.x, p.y, 0});
-  Collider* at = overlapPoint(world_, w.xy());
-  Vec2 ignored;
-  // A picture without a hit area of its own (an inventory slot, found by where it lies) only
-  // needs nothing else over it.
-  if (!at) return hitCentre(*expected, ignored) ? "not hit at its centre" : std::string{};
-  RayHit hit = raycast(world_, w.xy(), {0, -1});
-  const GameObject* got = hit ? &hit.collider->object() : &at->object();
-  if (got != expected) return "covered by " + got->name();
-  return {};
+  return touchBlocker(world_, p, expected);
 }
 
 std::string ScriptRunner::locate(const Target& t, Vec2& point) const {
-  Camera* cam = world_.mainCamera();
-  if (!cam) return "no camera in the scene";
-  const GameObject* best = nullptr;
-  Vec2 centre;
-  if (t.kind == Target::Kind::Slot) {
-    if (!probe_) return "slot:" + std::to_string(t.slot) + " needs the game (no play screen here)";
-    best = probe_->slotPicture(t.slot);
-    if (!best || !best->activeInHierarchy() || best->destroyed())
-      return "no picture of inventory slot " + std::to_string(t.slot) + " on screen";
-    if (!hitCentre(*best, centre)) {
-      auto* s = best->get<Sprite>();
-      if (!s) return "inventory slot " + std::to_string(t.slot) + " has no hit area";
-      centre = s->worldRect().centre();
-    }
-  } else {
-    StackKey bestKey{};
-    world_.forEachLive([&](const GameObject& o, std::uint32_t index) {
-      if (o.name() != t.name) return;
-      Vec2 c;
-      if (!hitCentre(o, c)) return;
-      StackKey k = stackKey(o, index);
-      if (!best || k > bestKey) {
-        best = &o;
-        bestKey = k;
-        centre = c;
-      }
-    });
-    if (!best) return "no live object named " + inQuotes(t.name) + " with a hit area";
-  }
-  point = cam->worldToScreen({centre.x, centre.y, 0});
-  std::string why = checkPoint(point, best);
-  return why.empty() ? why : t.text + ": " + why;
+  SlotPictures slots;
+  if (probe_) slots = [this](int slot) -> const GameObject* { return probe_->slotPicture(slot); };
+  TouchSpot spot;
+  if (std::string why = locateTarget(world_, t, slots, spot); !why.empty()) return why;
+  point = spot.point;
+  return {};
 }
 
 std::string ScriptRunner::tapAt(Vec2 p) {

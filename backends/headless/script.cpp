@@ -45,7 +45,7 @@ constexpr std::string_view kExpectChecks = "state, shown, hidden, text, log, sav
 constexpr double kWaitUntilDefaultSeconds = 30;
 // Longest wait a script may ask for: a day of simulated time keeps frame counts far from overflow.
 constexpr double kMaxSeconds = 86400;
-constexpr int kSlotCount = 5;
+constexpr int kSlotCount = kTargetSlots;
 // File names are at most 255 bytes and the runner adds ".png".
 constexpr std::size_t kMaxShotName = 251;
 
@@ -155,31 +155,8 @@ class Operands {
   Target target(std::string_view what) {
     const Word& w = take(what);
     Target t;
-    t.text = w.text;
     if (w.text.empty()) fail(std::string(what) + " must not be empty");
-    if (w.quoted) {
-      t.name = w.text;
-      return t;
-    }
-    const std::string_view s = w.text;
-    if (s.starts_with("event:") || s.starts_with("cell:")) {
-      const bool event = s.starts_with("event:");
-      const std::string_view digits = s.substr(event ? 6 : 5);
-      if (digits.empty() || !allDigits(digits))
-        fail(std::string(event ? "event:N" : "cell:N") + " needs a number N, got " + quote(s));
-      t.name = (event ? "INPUT_BUTTON_EVENT_" : "INPUT_BUTTON_CELL_") + std::string(digits);
-      return t;
-    }
-    if (s.starts_with("slot:")) {
-      const std::string_view digits = s.substr(5);
-      int slot = -1;
-      if (!allDigits(digits) || !toInt(digits, slot) || slot < 0 || slot >= kSlotCount)
-        fail("slot:N needs a slot number 0 to 4, got " + quote(s));
-      t.kind = Target::Kind::Slot;
-      t.slot = slot;
-      return t;
-    }
-    t.name = w.text;
+    if (std::string error = parseTarget(w.text, w.quoted, t); !error.empty()) fail(error);
     return t;
   }
 

@@ -20,25 +20,11 @@
 #include <variant>
 #include <vector>
 
+#include "platform/touch_target.h"
+
 namespace escape {
 
-// What a TARGET operand names. Resolved against the live scene by the runner on the frame it is used.
-struct Target {
-  enum class Kind {
-    Name,  // the topmost live object with a hit area and exactly `name`
-    Slot,  // the picture of inventory slot `slot`
-  };
-  Kind kind = Kind::Name;
-  // Kind::Name: the object name to look for; `event:N` and `cell:N` are already expanded to
-  // INPUT_BUTTON_EVENT_N and INPUT_BUTTON_CELL_N (N as written).
-  std::string name;
-  // Kind::Slot: inventory slot, 0 to 4.
-  int slot = 0;
-  // The operand as written in the script (without quotes), for messages: "event:3", "slot:0".
-  std::string text;
-
-  friend bool operator==(const Target&, const Target&) = default;
-};
+// A TARGET operand is a Target (platform/touch_target.h): a name, event:N, cell:N or slot:N.
 
 // The value of `expect save KEY VALUE`: an int, or a float when the script wrote it with a point.
 using SaveValue = std::variant<int, float>;

@@ -25,6 +25,9 @@ struct TaskRoot {
   std::int64_t wakeFrame = 0;
   bool finished = false;
 };
+// Resumes h from a finishing task's last step. Out of line on purpose: a resume written there
+// would be compiled as a tail call, which not every WebAssembly engine has.
+void resumeAwaiting(std::coroutine_handle<> h);
 }  // namespace detail
 
 class [[nodiscard]] Task {
@@ -33,16 +36,23 @@ class [[nodiscard]] Task {
     std::coroutine_handle<> continuation;  // the task that awaits this one
     detail::TaskRoot* root = nullptr;
     std::exception_ptr error;
+    bool startingInline = false;  // its first run happens inside the awaiting task's co_await
 
     Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
+    // Hands control back to the awaiting task by resuming it (not by symmetric transfer, which
+    // needs tail calls that not every WebAssembly engine has). A child that ends during its first
+    // run leaves the awaiting task to go on by itself. Nothing here touches h after resuming:
+    // the awaiting task may destroy this frame.
     struct Final {
       bool await_ready() noexcept { return false; }
-      std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+      void await_suspend(std::coroutine_handle<promise_type> h) noexcept {
         auto& p = h.promise();
-        if (p.continuation) return p.continuation;
+        if (p.continuation) {
+          if (!p.startingInline) detail::resumeAwaiting(p.continuation);
+          return;
+        }
         if (p.root) p.root->finished = true;
-        return std::noop_coroutine();
       }
       void await_resume() noexcept {}
     };
@@ -64,12 +74,17 @@ class [[nodiscard]] Task {
 
   bool done() const { return !h_ || h_.done(); }
 
-  // Awaiting a task runs it as a child: the awaiting task resumes when it ends.
+  // Awaiting a task runs it as a child at once: the awaiting task goes on when it ends (without
+  // suspending when it ends in that first run).
   bool await_ready() const { return done(); }
-  std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> parent) {
-    h_.promise().continuation = parent;
-    h_.promise().root = parent.promise().root;
-    return h_;
+  bool await_suspend(std::coroutine_handle<promise_type> parent) {
+    auto& p = h_.promise();
+    p.continuation = parent;
+    p.root = parent.promise().root;
+    p.startingInline = true;
+    h_.resume();
+    p.startingInline = false;
+    return !h_.done();
   }
   void await_resume() {
     if (h_ && h_.promise().error) std::rethrow_exception(h_.promise().error);

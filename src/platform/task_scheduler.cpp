@@ -6,6 +6,8 @@
 
 namespace escape {
 
+void detail::resumeAwaiting(std::coroutine_handle<> h) { h.resume(); }
+
 void NextFrame::await_suspend(std::coroutine_handle<Task::promise_type> h) const {
   detail::TaskRoot* root = h.promise().root;
   root->waiting = h;
