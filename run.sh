@@ -3,7 +3,11 @@
 #   ./run.sh play    set up, build and start the game
 #   ./run.sh test    set up, build and run every test (plain, then under ASan+UBSan)
 #   ./run.sh build   build only
+#   ./run.sh soak    the long robustness runs (random touches, a saving game killed)
+#   ./run.sh bench   benchmarks: frame, screen change, data document, start-up, memory
 #   ./run.sh fuzz    the data document reader under libFuzzer (clang)
+#   ./run.sh web     the browser build, served with its data at http://127.0.0.1:8642/ (--host 0.0.0.0: to a phone)
+#   ./run.sh web-test  the browser build played in Chromium on a phone's touch screen
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -13,13 +17,19 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev libcpp-httplib-dev
+  nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev sqlite3 libcpp-httplib-dev
   clang libclang-rt-14-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev fonts-noto-cjk
 )
 
+# The browser build and its test in Chromium (./run.sh web, web-test and test only).
+WEB_PACKAGES=(emscripten)
+WEB_TEST_PACKAGES=(emscripten chromium chromium-driver)
+
+# setup [more packages...]: installs what is missing of PACKAGES and the packages named.
 setup() {
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "${PACKAGES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -28,6 +38,34 @@ setup() {
   if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# The browser build in build-web (Debian's Emscripten; its node tools live in /usr/share/nodejs),
+# laid out with the pictures, sounds and data document in build-web/site.
+build_web() {
+  export NODE_PATH=/usr/share/nodejs
+  emcmake cmake -S "$ROOT" -B build-web -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+  cmake --build build-web -j "$JOBS"
+}
+
+# escape-server alone, in the native build folder.
+build_server() {
+  cmake -S "$ROOT" -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build -j "$JOBS" --target escape-server
+}
+
+# The browser build played in Chromium through playwright-core (installed from tests/web's lock
+# file, again only when the lock file changed).
+web_test() {
+  build_server
+  build_web
+  if [ -z "$(command -v npm)" ]; then setup npm; fi
+  if ! cmp -s tests/web/package-lock.json tests/web/node_modules/.escape-installed-lock; then
+    (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+    cp tests/web/package-lock.json tests/web/node_modules/.escape-installed-lock
+  fi
+  (cd tests/web && ESCAPE_SERVER="$ROOT/build/bin/escape-server" ESCAPE_SITE="$ROOT/build-web/site" \
+    ESCAPE_WEB_BIN="$ROOT/build-web/bin" node --test --test-reporter=spec)
 }
 
 # build DIR [extra cmake args...]
@@ -45,13 +83,46 @@ case "$cmd" in
     build build "$@"
     ;;
   test)
-    setup
+    setup "${WEB_TEST_PACKAGES[@]}"
     build build
     (cd build && ctest --output-on-failure -j "$JOBS" "$@")
     echo "== again under AddressSanitizer and UndefinedBehaviorSanitizer"
     build build-asan -DESCAPE_SANITIZE=ON
     (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
       ctest --output-on-failure -j "$JOBS" "$@")
+    echo "== the browser build in Chromium"
+    web_test
+    ;;
+  web)
+    # ./run.sh web [escape-server options]: builds the browser target and serves it with the data
+    # document from one origin until Ctrl-C (--host 0.0.0.0 to play from a phone on this network).
+    setup "${WEB_PACKAGES[@]}"
+    build_server
+    build_web
+    build/bin/escape-server --host 127.0.0.1 --port 8642 --root build-web/site "$@"
+    ;;
+  web-test)
+    setup "${WEB_TEST_PACKAGES[@]}"
+    web_test
+    ;;
+  soak)
+    # The long runs: 200,000 frames of random touches under the sanitizers, 1,000 kills of a
+    # saving game.
+    setup
+    build build-asan -DESCAPE_SANITIZE=ON
+    ESCAPE_MONKEY_FRAMES=200000 build-asan/bin/game_tests --gtest_filter='Monkey.*'
+    build build
+    tests/store_crash.sh build/bin/escape-headless build/bin/escape-server server 1000
+    ;;
+  bench)
+    # What the game costs, against the local data server for the playthrough's peak memory.
+    setup
+    build build-release -DCMAKE_BUILD_TYPE=Release
+    build-release/bin/escape-server --host 127.0.0.1 --port 8642 > /dev/null &
+    server_pid=$!
+    trap 'kill "$server_pid" 2>/dev/null; wait 2>/dev/null' EXIT
+    sleep 0.3
+    build-release/bin/game_bench "$@"
     ;;
   fuzz)
     # ./run.sh fuzz [SECONDS]: the data document reader under libFuzzer, seeded with the shipped document.
@@ -62,8 +133,10 @@ case "$cmd" in
     build-fuzz/bin/document_fuzzer -max_total_time="${1:-60}" -max_len=65536 build-fuzz/corpus
     ;;
   play)
-    # The local data server first (unless one already answers on its port), then the game;
-    # the server stops when the game ends.
+    # The local data server first (unless one already answers on its port), then the game in
+    # its window (arguments go to escape: --save FILE, --assets DIR); with no display, the
+    # headless game on tools/play.script (or the script given) instead. The server stops when
+    # the game ends.
     setup
     build build
     server_pid=
@@ -73,10 +146,15 @@ case "$cmd" in
       trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; wait 2>/dev/null' EXIT
       sleep 0.3
     fi
-    build/bin/escape-headless --data-host 127.0.0.1:8642 --transcript - "${@:-tools/play.script}"
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+      echo "play: no display (\$DISPLAY and \$WAYLAND_DISPLAY are empty), so the game runs headless on a script instead of in a window"
+      build/bin/escape-headless --data-host 127.0.0.1:8642 --transcript - "${@:-tools/play.script}"
+    else
+      build/bin/escape --data-host 127.0.0.1:8642 "$@"
+    fi
     ;;
   *)
-    sed -n '2,7p' "$0"
+    sed -n '2,10p' "$0"
     exit 2
     ;;
 esac

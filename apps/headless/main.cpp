@@ -1,6 +1,7 @@
 // escape-headless: the game without a window, on simulated time, driven by a script.
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "game_probe_impl.h"
@@ -8,6 +9,7 @@
 #include "headless/headless_app.h"
 #include "headless/help.h"
 #include "headless/options.h"
+#include "sdl/software_screenshotter.h"
 
 #ifndef ESCAPE_DATA_HOST
 #define ESCAPE_DATA_HOST "127.0.0.1:8642"
@@ -44,5 +46,9 @@ int main(int argc, char** argv) {
   escape::HeadlessGame game;
   game.registerComponents = escape::registerGameComponents;
   game.makeProbe = escape::makeGameProbe;
+  game.makeScreenshotter = [] {
+    return std::make_unique<escape::SoftwareScreenshotter>(
+        [](const std::string& line) { std::cerr << "escape-headless: warning: " << line << "\n"; });
+  };
   return escape::runHeadless(options, text.str(), game, std::cerr);
 }

@@ -1,0 +1,30 @@
+#pragma once
+// The desktop target put together: an SDL window over one world on the game's scene, with the
+// window's renderer, SDL_mixer audio, mouse and touch input, the placeholder ads, libcurl HTTP,
+// the SQLite progress store in the player's data folder, and the loop that drives it all at
+// the frame rate the game asks for (60 Hz by default).
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+
+#include "sdl/desktop_options.h"
+
+namespace escape {
+
+class ComponentRegistry;
+
+struct DesktopGame {
+  // Registers the game's component types (nothing for a bare scene).
+  std::function<void(ComponentRegistry&)> registerComponents;
+  // Build settings handed to the world by name ("data_host" is set from the options).
+  std::map<std::string, std::string, std::less<>> settings;
+  // The scene file loaded at start ("scene" is assets/scene.json).
+  std::string scene = "scene";
+};
+
+// Opens the window and plays until the player closes it or the game quits; returns the exit
+// status (0; 1 when the window or the scene cannot be made) and writes problems to err.
+int runDesktop(const DesktopOptions& options, const DesktopGame& game, std::ostream& err);
+
+}  // namespace escape

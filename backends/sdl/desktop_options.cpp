@@ -1,0 +1,91 @@
+#include "sdl/desktop_options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace escape {
+
+namespace {
+
+std::string quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// HOST:PORT with a name or IPv4 host, or [IPv6]:PORT; an error text, or empty.
+std::string checkHostPort(std::string_view v) {
+  const std::string usage = "--data-host: expected HOST:PORT (e.g. 127.0.0.1:8642), got " + quote(v);
+  const std::size_t colon = v.rfind(':');
+  if (colon == std::string_view::npos || colon == 0) return usage;
+  const std::string_view host = v.substr(0, colon), port = v.substr(colon + 1);
+  if (host.front() == '[') {
+    if (host.size() < 3 || host.back() != ']') return usage;
+    for (char c : host.substr(1, host.size() - 2))
+      if (!isDigit(c) && !((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) && c != ':' && c != '.') return usage;
+  } else {
+    for (char c : host)
+      if (!isDigit(c) && !((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) && c != '-' && c != '.' && c != '_')
+        return usage;
+  }
+  unsigned n = 0;
+  auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), n);
+  if (port.empty() || ec != std::errc() || end != port.data() + port.size() || n < 1 || n > 65535)
+    return "--data-host: port must be 1 to 65535, got " + quote(port);
+  return {};
+}
+
+}  // namespace
+
+std::variant<DesktopOptions, std::string> parseDesktopOptions(int argc, const char* const* argv,
+                                                              DesktopOptions o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+      return o;
+    }
+  }
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    std::string_view name = a, value;
+    bool inlineValue = false;
+    if (auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string_view::npos) {
+      name = a.substr(0, eq);
+      value = a.substr(eq + 1);
+      inlineValue = true;
+    }
+    if (name != "--data-host" && name != "--assets" && name != "--save") {
+      if (a.rfind("-", 0) == 0) return "unknown option " + quote(a);
+      return "unexpected argument " + quote(a) + " (escape takes options only)";
+    }
+    if (!inlineValue) {
+      if (i + 1 >= argc) return std::string(name) + ": missing its value";
+      value = argv[++i];
+    }
+    if (value.empty()) return std::string(name) + ": the value must not be empty";
+    if (name == "--data-host") {
+      if (std::string e = checkHostPort(value); !e.empty()) return e;
+      o.dataHost = value;
+    } else if (name == "--assets") {
+      o.assetsDir = value;
+    } else {
+      o.savePath = value;
+    }
+  }
+  return o;
+}
+
+std::string desktopHelpText() {
+  return "usage: escape [options]\n"
+         "\n"
+         "The escape-puzzle game in a window. Play with the mouse (or a touch screen): press, drag\n"
+         "and release as with one finger on a phone. Closing the window quits; minimising it pauses.\n"
+         "\n"
+         "options:\n"
+         "  --data-host HOST:PORT  the data endpoint (the game downloads its data document there)\n"
+         "  --assets DIR           the game's authored data (scene.json, Prefabs/, pictures, sounds)\n"
+         "  --save FILE            the progress store (SQLite); default:\n"
+         "                         $XDG_DATA_HOME/escape/progress.sqlite (~/.local/share/escape/...)\n"
+         "  --help, -h             this help\n";
+}
+
+}  // namespace escape

@@ -1,0 +1,33 @@
+#pragma once
+// The command line of escape, the desktop game.
+#include <string>
+#include <variant>
+
+namespace escape {
+
+// Everything the command line can set; the caller fills the defaults (build settings).
+struct DesktopOptions {
+  // "HOST:PORT" of the data endpoint; HOST a name, an IPv4 address or a bracketed IPv6 one.
+  std::string dataHost;
+  // Folder of the game's authored data (scene.json, Prefabs/..., pictures, sounds).
+  std::string assetsDir;
+  // The progress store (SQLite file); empty: progress.sqlite in the player's data folder.
+  std::string savePath;
+  // The window's first size, in window coordinates.
+  int windowWidth = 450, windowHeight = 800;
+  // --help or -h: print the help and exit 0.
+  bool help = false;
+
+  friend bool operator==(const DesktopOptions&, const DesktopOptions&) = default;
+};
+
+// Reads argv[1..argc-1] over defaults: the options, or a one-line error naming the option and
+// what is wrong (the caller prints it and exits 2). A value follows its option as the next
+// argument or after '=' (--save f, --save=f); the last of a repeated option wins.
+std::variant<DesktopOptions, std::string> parseDesktopOptions(int argc, const char* const* argv,
+                                                              DesktopOptions defaults);
+
+// What `escape --help` prints.
+std::string desktopHelpText();
+
+}  // namespace escape

@@ -1,0 +1,113 @@
+#include "sdl/mixer_audio.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace escape {
+
+namespace {
+
+int mixerVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+}  // namespace
+
+MixerAudio::MixerAudio(std::string assetsDir, Report report)
+    : assetsDir_(std::move(assetsDir)), report_(std::move(report)) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    report_(std::string("no audio (SDL audio cannot start: ") + SDL_GetError() + "): the game plays silent");
+    return;
+  }
+  audioStarted_ = true;
+  Mix_Init(MIX_INIT_OGG);
+  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    report_(std::string("no audio (the mixer cannot open a device: ") + Mix_GetError() + "): the game plays silent");
+    return;
+  }
+  mixerStarted_ = true;
+  ready_ = true;
+}
+
+MixerAudio::~MixerAudio() {
+  if (mixerStarted_) {
+    Mix_HaltChannel(-1);
+    for (auto& [clip, c] : chunks_) Mix_FreeChunk(c);
+    Mix_CloseAudio();
+  }
+  if (audioStarted_) {
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+}
+
+int MixerAudio::channelOf(int source) {
+  if (!ready_) return -1;
+  if (auto it = channels_.find(source); it != channels_.end()) return it->second;
+  const int channel = static_cast<int>(channels_.size());
+  if (channel >= Mix_AllocateChannels(-1)) Mix_AllocateChannels(channel + 8);
+  channels_[source] = channel;
+  return channel;
+}
+
+Mix_Chunk* MixerAudio::chunk(const std::string& clip) {
+  if (auto it = chunks_.find(clip); it != chunks_.end()) return it->second;
+  if (missing_.count(clip)) return nullptr;
+  const std::string path = assetsDir_ + "/" + clip;
+  // Opened here rather than by Mix_LoadWAV, whose message for a missing file names no file.
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+  if (!c) {
+    report_("sound " + path + " cannot be loaded (" + Mix_GetError() + "): it plays nothing");
+    missing_.insert(clip);
+    return nullptr;
+  }
+  chunks_[clip] = c;
+  return c;
+}
+
+void MixerAudio::play(int source, const std::string& clip, bool loop, float volume, float /*pitch*/) {
+  const int channel = channelOf(source);
+  if (channel < 0) return;
+  Mix_HaltChannel(channel);  // what the source played is cut off, even when the new clip is missing
+  if (clip.empty()) return;
+  Mix_Chunk* c = chunk(clip);
+  if (!c) return;
+  Mix_Volume(channel, mixerVolume(volume));
+  if (Mix_PlayChannel(channel, c, loop ? -1 : 0) < 0) report_("sound " + clip + " cannot be played: " + Mix_GetError());
+}
+
+void MixerAudio::stop(int source) {
+  if (auto it = channels_.find(source); it != channels_.end()) Mix_HaltChannel(it->second);
+}
+
+void MixerAudio::setVolume(int source, float volume) {
+  if (auto it = channels_.find(source); it != channels_.end()) Mix_Volume(it->second, mixerVolume(volume));
+}
+
+void MixerAudio::setPitch(int /*source*/, float /*pitch*/) {
+  // SDL_mixer plays a chunk at the device's rate; changing it would mean resampling every
+  // chunk per pitch. The game uses pitch 1 for nearly everything, so this stays a no-op.
+}
+
+bool MixerAudio::isPlaying(int source) const {
+  auto it = channels_.find(source);
+  return it != channels_.end() && Mix_Playing(it->second) != 0;
+}
+
+void MixerAudio::setPaused(bool paused) {
+  if (!ready_) return;
+  if (paused) Mix_Pause(-1);
+  else Mix_Resume(-1);
+}
+
+void MixerAudio::releaseUnused() {
+  std::set<Mix_Chunk*> inUse;
+  for (auto [source, channel] : channels_)
+    if (Mix_Playing(channel)) inUse.insert(Mix_GetChunk(channel));
+  std::erase_if(chunks_, [&](auto& entry) {
+    if (inUse.count(entry.second)) return false;
+    Mix_FreeChunk(entry.second);
+    return true;
+  });
+}
+
+}  // namespace escape

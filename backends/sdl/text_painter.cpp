@@ -1,0 +1,200 @@
+#include "sdl/text_painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "sdl/text_layout.h"
+
+namespace escape {
+
+namespace {
+
+Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+// Largest line height drawn, in pixels; bigger texts are drawn at this size.
+constexpr int kMaxPx = 1024;
+
+}  // namespace
+
+TextPainter::TextPainter(SDL_Renderer* renderer, FontFaces faces, Report report)
+    : renderer_(renderer), faces_(std::move(faces)), report_(std::move(report)) {
+  if (TTF_Init() != 0) {
+    report_(std::string("SDL_ttf cannot start: ") + TTF_GetError() + "; texts are not drawn");
+    return;
+  }
+  ready_ = true;
+}
+
+TextPainter::~TextPainter() {
+  clear();
+  for (auto& [key, f] : fonts_) TTF_CloseFont(f.font);
+  if (ready_) TTF_Quit();
+}
+
+const TextPainter::Font* TextPainter::font(int px, bool bold) {
+  if (!ready_ || !faces_.regular) {
+    if (ready_) report_("no font: texts are not drawn");
+    return nullptr;
+  }
+  const FontKey key{px, bold};
+  if (auto it = fonts_.find(key); it != fonts_.end()) {
+    fontUse_.remove(key);
+    fontUse_.push_front(key);
+    return &it->second;
+  }
+  const bool realBold = bold && faces_.bold;
+  const FontFile& file = realBold ? *faces_.bold : *faces_.regular;
+  TTF_Font* f = TTF_OpenFontIndex(file.path.c_str(), px, file.index);
+  if (!f) {
+    report_("font " + file.path + " (face " + std::to_string(file.index) + ") cannot be opened: " + TTF_GetError());
+    return nullptr;
+  }
+  if (bold && !realBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+  while (fonts_.size() >= kOpenFonts && !fontUse_.empty()) {
+    auto old = fonts_.find(fontUse_.back());
+    fontUse_.pop_back();
+    if (old != fonts_.end()) {
+      TTF_CloseFont(old->second.font);
+      fonts_.erase(old);
+    }
+  }
+  fontUse_.push_front(key);
+  return &(fonts_[key] = Font{f, TTF_FontAscent(f), -TTF_FontDescent(f)});
+}
+
+TextPainter::Line* TextPainter::line(const std::string& text, int px, bool bold, const Font& f) {
+  LineKey key{text, px, bold};
+  auto it = lines_.find(key);
+  if (it == lines_.end()) {
+    Line l;
+    if (!text.empty()) {
+      SDL_Surface* s = TTF_RenderUTF8_Blended(f.font, text.c_str(), SDL_Color{255, 255, 255, 255});
+      if (!s) {
+        report_("text \"" + text + "\" cannot be drawn: " + TTF_GetError());
+        return nullptr;
+      }
+      l.texture = SDL_CreateTextureFromSurface(renderer_, s);
+      l.w = s->w;
+      l.h = s->h;
+      SDL_FreeSurface(s);
+      if (!l.texture) {
+        report_("text \"" + text + "\" cannot be made a texture: " + SDL_GetError());
+        return nullptr;
+      }
+      SDL_SetTextureBlendMode(l.texture, SDL_BLENDMODE_BLEND);
+    }
+    it = lines_.emplace(std::move(key), l).first;
+  }
+  it->second.lastFrame = frame_;
+  return &it->second;
+}
+
+namespace {
+// Bytes of the UTF-8 sequence that starts with lead.
+std::size_t sequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead >> 5) == 0x6) return 2;
+  if ((lead >> 4) == 0xe) return 3;
+  if ((lead >> 3) == 0x1e) return 4;
+  return 1;
+}
+// Marks that must not begin a line (Japanese line breaking): they stay with the text before.
+bool keepsWithPrevious(std::string_view ch) {
+  static constexpr std::string_view marks[] = {"。", "、", "，", "．", "）", "」", "』", "！", "？", "ー", "…",
+                                               "っ", "ゃ", "ゅ", "ょ", "ッ", "ャ", "ュ", "ョ", ".", ",", "!", "?", ")"};
+  for (auto m : marks)
+    if (ch == m) return true;
+  return false;
+}
+}  // namespace
+
+std::vector<std::string> TextPainter::wrappedLines(const std::string& text, const Font& f, float wrapPx) {
+  std::vector<std::string> out;
+  for (const auto& whole : splitLines(text)) {
+    int w = 0;
+    if (!(wrapPx > 0) || whole.empty() || TTF_SizeUTF8(f.font, whole.c_str(), &w, nullptr) != 0 ||
+        static_cast<float>(w) <= wrapPx) {
+      out.push_back(whole);
+      continue;
+    }
+    // Greedy: as many characters as fit, at least one, each line measured as it grows.
+    std::string current;
+    for (std::size_t i = 0; i < whole.size();) {
+      std::size_t n = std::min(sequenceLength(static_cast<unsigned char>(whole[i])), whole.size() - i);
+      std::string ch = whole.substr(i, n);
+      std::string tried = current + ch;
+      if (!current.empty() && TTF_SizeUTF8(f.font, tried.c_str(), &w, nullptr) == 0 &&
+          static_cast<float>(w) > wrapPx && !keepsWithPrevious(ch)) {
+        out.push_back(current);
+        current = ch;
+      } else {
+        current = std::move(tried);
+      }
+      i += n;
+    }
+    out.push_back(current);
+  }
+  return out;
+}
+
+void TextPainter::drawLines(const std::string& text, Vec2 at, float fontPx, float lineSpacing, float wrapPx,
+                            TextAnchor anchor, TextAlignment alignment, Color color, bool bold) {
+  if (!(fontPx >= 1) || color.a <= 0) return;
+  const int px = std::min(static_cast<int>(std::lround(fontPx)), kMaxPx);
+  const Font* f = font(px, bold);
+  if (!f) return;
+  const std::vector<std::string> texts = wrappedLines(text, *f, wrapPx);
+  std::vector<Line*> lines;
+  std::vector<float> widths;
+  for (const auto& t : texts) {
+    Line* l = line(t, px, bold, *f);
+    lines.push_back(l);
+    widths.push_back(l ? static_cast<float>(l->w) : 0.0f);
+  }
+  const std::vector<Rect> boxes = layoutLines(at, widths, fontPx, lineSpacing, anchor, alignment);
+  // The baseline sits where the font's ascent and descent share the line's height.
+  const float total = static_cast<float>(std::max(f->ascent + f->descent, 1));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    Line* l = lines[i];
+    if (!l || !l->texture) continue;
+    const float baseline = boxes[i].y + fontPx * static_cast<float>(f->ascent) / total;
+    SDL_FRect dst{boxes[i].x, baseline - static_cast<float>(f->ascent), static_cast<float>(l->w),
+                  static_cast<float>(l->h)};
+    SDL_SetTextureColorMod(l->texture, channel(color.r), channel(color.g), channel(color.b));
+    SDL_SetTextureAlphaMod(l->texture, channel(color.a));
+    SDL_RenderCopyF(renderer_, l->texture, nullptr, &dst);
+  }
+}
+
+void TextPainter::draw(const DrawItem& t) {
+  drawLines(t.text, {t.rect.x, t.rect.y}, t.fontPx, t.lineSpacing, t.wrapPx, t.anchor, t.alignment, t.color, t.bold);
+}
+
+void TextPainter::drawCentred(const std::string& text, Rect box, float fontPx, Color color, bool bold) {
+  drawLines(text, box.centre(), fontPx, 1.25f, 0, TextAnchor::MiddleCenter, TextAlignment::Center, color, bold);
+}
+
+void TextPainter::clear() {
+  for (auto& [key, l] : lines_)
+    if (l.texture) SDL_DestroyTexture(l.texture);
+  lines_.clear();
+}
+
+void TextPainter::beginFrame() {
+  ++frame_;
+  std::erase_if(lines_, [&](auto& entry) {
+    if (frame_ - entry.second.lastFrame <= kKeepFrames) return false;
+    if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+    return true;
+  });
+}
+
+void TextPainter::releaseUnused() {
+  std::erase_if(lines_, [&](auto& entry) {
+    if (entry.second.lastFrame == frame_) return false;
+    if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+    return true;
+  });
+}
+
+}  // namespace escape

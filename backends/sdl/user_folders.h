@@ -1,0 +1,19 @@
+#pragma once
+// The player's own folders, by the XDG base directory rules: the cache under $XDG_CACHE_HOME
+// (else ~/.cache) and the saved progress under $XDG_DATA_HOME (else ~/.local/share), each in a
+// folder named escape. A variable that is unset, empty or not an absolute path is ignored, as
+// the rules say; with no home either, the system's temporary folder stands in.
+#include <functional>
+#include <string>
+
+namespace escape {
+
+// Looks up an environment variable: its value, or nullptr when unset (std::getenv in the app).
+using EnvLookup = std::function<const char*(const char*)>;
+
+// The game's cache folder ("$XDG_CACHE_HOME/escape", "~/.cache/escape").
+std::string userCacheFolder(const EnvLookup& env);
+// The game's data folder ("$XDG_DATA_HOME/escape", "~/.local/share/escape").
+std::string userDataFolder(const EnvLookup& env);
+
+}  // namespace escape

@@ -1,0 +1,23 @@
+#pragma once
+// The window as a frame target: frames are drawn by the draw-list renderer into the window's
+// back buffer and shown with SDL_RenderPresent.
+#include <SDL.h>
+
+#include "sdl/draw_list_renderer.h"
+#include "sdl/frame_presenter.h"
+
+namespace escape {
+
+class WindowFrameTarget : public FrameTarget {
+ public:
+  // Both must outlive the target; drawer draws on renderer.
+  WindowFrameTarget(SDL_Renderer* renderer, DrawListRenderer& drawer) : renderer_(renderer), drawer_(drawer) {}
+  void draw(const FrameContent& frame) override { drawer_.draw(frame.drawList, frame.ads); }
+  void present() override { SDL_RenderPresent(renderer_); }
+
+ private:
+  SDL_Renderer* renderer_;
+  DrawListRenderer& drawer_;
+};
+
+}  // namespace escape
