@@ -1,0 +1,22 @@
+// escape-web: the game in a phone's browser. The page (index.html) loads escape.js, which runs
+// this main once; from then on the browser's animation frames drive the game.
+#include <memory>
+
+#include "game_probe_impl.h"
+#include "glue/game_components.h"
+#include "headless/game_probe.h"
+#include "web/browser_app.h"
+
+int main() {
+  escape::WebGame game;
+  game.registerComponents = escape::registerGameComponents;
+  // The page's test hook asks what escape-headless's scripts ask, through the same probe.
+  game.makeProbe = [](escape::World& world) {
+    std::shared_ptr<escape::GameProbe> probe = escape::makeGameProbe(world);
+    escape::WebProbe hooks;
+    hooks.mainState = [probe] { return probe->mainState(); };
+    hooks.slotPictures = [probe](int slot) -> const escape::GameObject* { return probe->slotPicture(slot); };
+    return hooks;
+  };
+  return escape::startWebApp(game) ? 0 : 1;
+}

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Lays out the folder that escape-server serves for the browser build, and prints its sizes.
+#   make_site.sh BIN_DIR SITE_DIR SOURCE_ROOT
+# SITE_DIR gets index.html, escape.js/.wasm/.data from BIN_DIR, the pictures and sounds of
+# assets/ (the JSON is inside escape.data) and a copy of server/ (the data document).
+set -euo pipefail
+bin=$1 site=$2 root=$3
+rm -rf "$site.new"
+mkdir -p "$site.new/assets"
+cp "$root/apps/web/index.html" "$site.new/"
+cp "$bin/escape.js" "$bin/escape.wasm" "$bin/escape.data" "$site.new/"
+cp -R "$root/assets/." "$site.new/assets/"
+find "$site.new/assets" -name '*.json' -delete
+cp -R "$root/server/." "$site.new/"
+rm -rf "$site"
+mv "$site.new" "$site"
+
+# Sizes: raw and gzip -9, per part and in total.
+gz() { gzip -9 -c | wc -c; }
+row() { printf '  %-8s %10s %10s\n' "$1" "$2" "$3"; }
+human() { numfmt --to=iec --suffix=B "$1"; }
+total_raw=0 total_gz=0
+echo "web build sizes (raw, gzip -9):"
+for part in html js wasm data assets; do
+  case $part in
+    html) files=("$site/index.html") ;;
+    js) files=("$site/escape.js") ;;
+    wasm) files=("$site/escape.wasm") ;;
+    data) files=("$site/escape.data") ;;
+    assets) mapfile -d '' files < <(find "$site/assets" -type f -print0) ;;
+  esac
+  raw=0 zipped=0
+  for f in "${files[@]}"; do
+    [ -f "$f" ] || continue
+    raw=$((raw + $(stat -c %s "$f")))
+    zipped=$((zipped + $(gz < "$f")))
+  done
+  label=$part
+  [ "$part" = data ] && label="json"   # the scene and templates packed in escape.data
+  row "$label" "$(human $raw)" "$(human $zipped)"
+  total_raw=$((total_raw + raw)) total_gz=$((total_gz + zipped))
+done
+row total "$(human $total_raw)" "$(human $total_gz)"
+echo "site: $site"

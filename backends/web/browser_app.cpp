@@ -1,0 +1,220 @@
+#include "web/browser_app.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "platform/date_time.h"
+#include "platform/fake_services.h"
+#include "platform/placeholder_ads.h"
+#include "platform/world.h"
+#include "web/ad_overlay.h"
+#include "web/browser_app_services.h"
+#include "web/browser_audio.h"
+#include "web/browser_bridge.h"
+#include "web/browser_canvas.h"
+#include "web/browser_http.h"
+#include "web/browser_share_sheet.h"
+#include "web/browser_storage.h"
+#include "web/console_analytics.h"
+#include "web/kept_notifications.h"
+#include "web/record_store.h"
+#include "web/screen_layout.h"
+#include "web/touch_router.h"
+
+namespace escape {
+
+namespace {
+
+// The longest step one frame may take, seconds: a tab that was hidden or a stalled frame must
+// not throw the game's timers forward.
+constexpr double kMaxStep = 0.1;
+// The localStorage key of the progress record.
+constexpr const char* kProgressKey = "escape.progress";
+
+std::string taken(char* s) {
+  std::string out = s ? s : "";
+  std::free(s);
+  return out;
+}
+
+// One line on the browser's console; errors as errors.
+void consoleLine(const std::string& line) {
+  const bool error = line.rfind("error:", 0) == 0;
+  emscripten_log(error ? EM_LOG_ERROR : EM_LOG_CONSOLE, "%s", line.c_str());
+}
+
+ScreenLayout pageLayout() {
+  float m[3] = {1, 1, 1};
+  escape_web_page_metrics(m);
+  return fitScreen(m[0], m[1], m[2]);
+}
+
+}  // namespace
+
+class WebApp {
+ public:
+  explicit WebApp(const WebGame& game)
+      : layout_(pageLayout()),
+        audio_("assets"),
+        app_(journal_),
+        ads_(layout_.gameWidth(), layout_.gameHeight()),
+        analytics_(journal_, consoleLine),
+        notifications_(journal_, consoleLine),
+        share_(journal_, app_),
+        slot_(kProgressKey) {
+    journal_.setSink([](const JournalEntry& e) {
+      if (e.member == "log" && e.value.is_string()) consoleLine(e.value.get<std::string>());
+    });
+    Services services;
+    services.journal = &journal_;
+    services.http = &http_;
+    services.audio = &audio_;
+    services.app = &app_;
+    services.ads = &ads_;
+    services.analytics = &analytics_;
+    services.remoteSettings = &remote_;
+    services.notifications = &notifications_;
+    services.share = &share_;
+    services.dateTime = &clock_;
+
+    WorldConfig config;
+    config.assetsDir = "/assets";
+    config.screenWidth = layout_.gameWidth();
+    config.screenHeight = layout_.gameHeight();
+    config.seed = static_cast<std::uint64_t>(emscripten_random() * 9007199254740992.0);
+    config.settings = game.settings;
+    config.settings["data_host"] = taken(escape_web_page_host());
+    world_ = std::make_unique<World>(config, services);
+    store_ = std::make_unique<RecordStore>(slot_, world_->log());
+    world_->setStore(store_.get());
+    if (game.registerComponents) game.registerComponents(world_->registry());
+    if (game.makeProbe) probe_ = game.makeProbe(*world_);
+    last_ = emscripten_get_now();
+  }
+
+  bool loadScene() { return world_->loadScene("scene"); }
+
+  // One animation frame of the browser.
+  void frame() {
+    if (stopped_) return;
+    const double now = emscripten_get_now();
+    const int target = world_->clock().targetFrameRate;
+    // A game that asks for fewer frames than the display shows skips animation frames.
+    if (target > 0 && now - last_ < 1000.0 / target - 4.0) return;
+    const double dt = std::clamp((now - last_) / 1000.0, 0.0, kMaxStep);
+    last_ = now;
+
+    ScreenLayout layout = pageLayout();
+    if (!(layout == layout_)) {
+      layout_ = layout;
+      world_->setScreenSize(layout_.gameWidth(), layout_.gameHeight());
+      ads_.setScreenSize(layout_.gameWidth(), layout_.gameHeight());
+    }
+    world_->touches().setFrameTouches(touches_.nextFrame(ads_, layout_.gameWidth()));
+    world_->frame(static_cast<float>(dt));
+    canvas_.present(world_->drawList(), adBoxes(ads_.onScreen(), layout_.gameWidth()), layout_);
+    if (world_->takeAssetReleaseRequest()) canvas_.releaseUnused();
+    if (app_.quitRequested()) {
+      stopped_ = true;
+      emscripten_cancel_main_loop();
+    }
+  }
+
+  // A finger event from the page, in CSS pixels on the canvas.
+  void touch(int phase, float x, float y) {
+    if (phase < 0 || phase > 3) return;
+    touches_.push(static_cast<TouchRouter::Phase>(phase), layout_.cssToGame({x, y}));
+  }
+
+  // The page was hidden (true) or shown again (false).
+  void setHidden(bool hidden) {
+    if (hidden == hidden_) return;
+    hidden_ = hidden;
+    world_->setPaused(hidden);
+    last_ = emscripten_get_now();
+  }
+
+  // The box of target in CSS pixels; an error text, or empty.
+  std::string locate(const std::string& text, Rect& box) const {
+    Target t;
+    if (std::string e = parseTarget(text, false, t); !e.empty()) return e;
+    TouchSpot spot;
+    if (std::string e = locateTarget(*world_, t, probe_.slotPictures, spot); !e.empty()) return e;
+    box = layout_.gameToCss(spot.box);
+    return {};
+  }
+
+  std::optional<int> mainState() const { return probe_.mainState ? probe_.mainState() : std::nullopt; }
+
+  // Where the last locate's answer is kept for the page to read.
+  std::string& answer() { return answer_; }
+
+ private:
+  ScreenLayout layout_;
+  Journal journal_;
+  FetchHttpClient http_;
+  WebAudioOutput audio_;
+  BrowserAppServices app_;
+  PlaceholderAds ads_;
+  ConsoleAnalytics analytics_;
+  FakeRemoteSettings remote_;  // nothing is delivered in the browser: the game's defaults hold
+  KeptNotifications notifications_;
+  BrowserShareSheet share_;
+  SystemDateTime clock_;
+  LocalStorageSlot slot_;
+  std::unique_ptr<World> world_;
+  std::unique_ptr<RecordStore> store_;
+  WebProbe probe_;
+  TouchRouter touches_;
+  CanvasPresenter canvas_;
+  double last_ = 0;
+  bool hidden_ = false, stopped_ = false;
+  std::string answer_;
+};
+
+bool startWebApp(const WebGame& game) {
+  // The app lives as long as the page: the browser calls into it until the tab closes.
+  auto* app = new WebApp(game);
+  const bool loaded = app->loadScene();
+  escape_web_page_attach(app);
+  emscripten_set_main_loop_arg([](void* a) { static_cast<WebApp*>(a)->frame(); }, app, 0, 0);
+  return loaded;
+}
+
+}  // namespace escape
+
+// ---- called by page.js
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void escape_web_touch(void* app, int phase, float x, float y) {
+  static_cast<escape::WebApp*>(app)->touch(phase, x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void escape_web_visibility(void* app, int hidden) {
+  static_cast<escape::WebApp*>(app)->setHidden(hidden != 0);
+}
+
+// Fills box (x, y, width, height in CSS pixels) and returns nullptr when target can be touched;
+// else returns why not (valid until the next call).
+EMSCRIPTEN_KEEPALIVE const char* escape_web_locate(void* app, const char* target, float* box) {
+  auto* a = static_cast<escape::WebApp*>(app);
+  escape::Rect r;
+  a->answer() = a->locate(target ? target : "", r);
+  if (!a->answer().empty()) return a->answer().c_str();
+  box[0] = r.x, box[1] = r.y, box[2] = r.w, box[3] = r.h;
+  return nullptr;
+}
+
+// 1 with *state set to main_state, or 0 before the hub exists.
+EMSCRIPTEN_KEEPALIVE int escape_web_state(void* app, int* state) {
+  auto s = static_cast<escape::WebApp*>(app)->mainState();
+  if (!s) return 0;
+  *state = *s;
+  return 1;
+}
+}

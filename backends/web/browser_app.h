@@ -1,0 +1,36 @@
+#pragma once
+// The web target put together: the browser's services, one world on the game's scene, the
+// frames driven by the browser's animation frames, the touches, the canvas and the page's test
+// hook. apps/web's main builds a WebGame and starts it; nothing else knows these classes.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/touch_target.h"
+
+namespace escape {
+
+class World;
+class ComponentRegistry;
+
+// What the page's test hook asks of the game (window.escape.state() and slot:N targets).
+struct WebProbe {
+  std::function<std::optional<int>()> mainState;  // the hub's main_state; null: no game
+  SlotPictures slotPictures;                       // null: no game
+};
+
+struct WebGame {
+  // Registers the game's component types.
+  std::function<void(ComponentRegistry&)> registerComponents;
+  // Makes the probe for the world (null: none).
+  std::function<WebProbe(World&)> makeProbe;
+  // Build settings handed to the world by name; "data_host" is the page's own host.
+  std::map<std::string, std::string, std::less<>> settings;
+};
+
+// Builds the app and starts its frames; returns at once (the browser drives the frames from
+// then on, and the app lives as long as the page). False when the scene cannot be loaded.
+bool startWebApp(const WebGame& game);
+
+}  // namespace escape

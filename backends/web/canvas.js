@@ -1,0 +1,267 @@
+// The web backend's drawing: the packed frame of frame_packer.h drawn on a Canvas2D, sharp at
+// the device's pixel ratio. Pictures are the SVG (or PNG) files of assets/, loaded once as
+// images; texts use the browser's Japanese fonts; ads are drawn as marked placeholders.
+// The page keeps the last frame so that a picture that finishes loading can be drawn at once.
+
+mergeInto(LibraryManager.library, {
+  $EscapeCanvas: {
+    canvas: null,
+    ctx: null,
+    strings: [],          // string number -> text
+    images: null,    // picture path -> {img, ready, failed, used}
+    tinted: null,    // key -> canvas, most recently used last
+    frame: null,          // the last frame, decoded
+    redrawQueued: false,
+    font: '"Hiragino Sans", "Hiragino Kaku Gothic ProN", "Noto Sans JP", "Noto Sans CJK JP", sans-serif',
+    maxTinted: 96,
+    headerWords: 18,
+    itemWords: 14,
+    adWords: 5,
+
+    context: function() {
+      if (!EscapeCanvas.ctx) {
+        EscapeCanvas.canvas = Module['canvas'] || document.getElementById('escape-canvas');
+        EscapeCanvas.ctx = EscapeCanvas.canvas.getContext('2d', {alpha: false});
+      }
+      return EscapeCanvas.ctx;
+    },
+
+    // The image of a picture path, loading it on first use; null until it can be drawn.
+    image: function(path) {
+      var entry = EscapeCanvas.images.get(path);
+      if (!entry) {
+        entry = {img: new Image(), ready: false, failed: false, used: true};
+        entry.img.decoding = 'async';
+        entry.img.onload = function() { entry.ready = true; EscapeCanvas.queueRedraw(); };
+        entry.img.onerror = function() {
+          entry.failed = true;
+          console.warn('escape: cannot load the picture assets/' + path);
+        };
+        entry.img.src = 'assets/' + path;
+        EscapeCanvas.images.set(path, entry);
+      }
+      entry.used = true;
+      return entry.ready ? entry.img : null;
+    },
+
+    queueRedraw: function() {
+      if (EscapeCanvas.redrawQueued || !EscapeCanvas.frame) return;
+      EscapeCanvas.redrawQueued = true;
+      requestAnimationFrame(function() {
+        EscapeCanvas.redrawQueued = false;
+        EscapeCanvas.draw();
+      });
+    },
+
+    css: function(r, g, b, a) {
+      function c(v) { return Math.round(Math.min(1, Math.max(0, v)) * 255); }
+      return 'rgba(' + c(r) + ',' + c(g) + ',' + c(b) + ',' + Math.min(1, Math.max(0, a)) + ')';
+    },
+
+    // The picture multiplied by a colour where it is not white, its own alpha kept; cached.
+    tint: function(path, img, w, h, r, g, b) {
+      var pw = Math.max(1, Math.min(4096, Math.ceil(w))), ph = Math.max(1, Math.min(4096, Math.ceil(h)));
+      var key = path + '|' + pw + 'x' + ph + '|' + r.toFixed(3) + ',' + g.toFixed(3) + ',' + b.toFixed(3);
+      var cached = EscapeCanvas.tinted.get(key);
+      if (cached) {
+        EscapeCanvas.tinted.delete(key);
+        EscapeCanvas.tinted.set(key, cached);
+        cached.used = true;
+        return cached;
+      }
+      var off = document.createElement('canvas');
+      off.width = pw;
+      off.height = ph;
+      var c = off.getContext('2d');
+      c.drawImage(img, 0, 0, pw, ph);
+      c.globalCompositeOperation = 'multiply';
+      c.fillStyle = EscapeCanvas.css(r, g, b, 1);
+      c.fillRect(0, 0, pw, ph);
+      c.globalCompositeOperation = 'destination-in';
+      c.drawImage(img, 0, 0, pw, ph);
+      off.used = true;
+      EscapeCanvas.tinted.set(key, off);
+      while (EscapeCanvas.tinted.size > EscapeCanvas.maxTinted)
+        EscapeCanvas.tinted.delete(EscapeCanvas.tinted.keys().next().value);
+      return off;
+    },
+
+    // A sprite or a fill: the picture in its rectangle, mirrored, tinted, faded, clipped.
+    drawPicture: function(ctx, it, path) {
+      var img = EscapeCanvas.image(path);
+      if (!img || it.w === 0 || it.h === 0) return;
+      var w = Math.abs(it.w), h = Math.abs(it.h);
+      ctx.save();
+      if (it.kind === 2) {
+        var f = Math.min(1, Math.max(0, it.fill));
+        ctx.beginPath();
+        if (it.flags & 8) ctx.rect(it.x, it.y + h * (1 - f), w, h * f);  // from the bottom
+        else ctx.rect(it.x, it.y, w * f, h);                              // from the left
+        ctx.clip();
+      }
+      ctx.globalAlpha = Math.min(1, Math.max(0, it.a));
+      ctx.translate(it.x + ((it.flags & 1) ? w : 0), it.y + ((it.flags & 2) ? h : 0));
+      ctx.scale((it.flags & 1) ? -1 : 1, (it.flags & 2) ? -1 : 1);
+      var white = it.r >= 0.999 && it.g >= 0.999 && it.b >= 0.999;
+      ctx.drawImage(white ? img : EscapeCanvas.tint(path, img, w, h, it.r, it.g, it.b), 0, 0, w, h);
+      ctx.restore();
+    },
+
+    // A text laid out around its anchor point, one line per "\n", each line aligned in the block.
+    drawText: function(ctx, it, text) {
+      if (!(it.fontPx > 0)) return;
+      var lines = text.split('\n');
+      var lineHeight = it.fontPx * (it.lineSpacing > 0 ? it.lineSpacing : 1);
+      ctx.save();
+      ctx.font = ((it.flags & 4) ? 'bold ' : '') + it.fontPx.toFixed(2) + 'px ' + EscapeCanvas.font;
+      ctx.fillStyle = EscapeCanvas.css(it.r, it.g, it.b, 1);
+      ctx.globalAlpha = Math.min(1, Math.max(0, it.a));
+      ctx.textBaseline = 'middle';
+      ctx.textAlign = 'left';
+      var widths = lines.map(function(l) { return ctx.measureText(l).width; });
+      var blockWidth = Math.max.apply(null, widths);
+      var blockHeight = lineHeight * lines.length;
+      var anchor = (it.flags >> 4) & 15, alignment = (it.flags >> 8) & 3;
+      var left = it.x - blockWidth * (anchor % 3) / 2;
+      var top = it.y - blockHeight * Math.floor(anchor / 3) / 2;
+      for (var i = 0; i < lines.length; i++) {
+        var x = left;
+        if (alignment === 1) x += (blockWidth - widths[i]) / 2;
+        else if (alignment === 2) x += blockWidth - widths[i];
+        ctx.fillText(lines[i], x, top + lineHeight * (i + 0.5));
+      }
+      ctx.restore();
+    },
+
+    drawAd: function(ctx, kind, x, y, w, h) {
+      var unit = Math.max(1, Math.min(w, h));
+      ctx.save();
+      if (kind === 3) {  // the interstitial's close button
+        ctx.fillStyle = 'rgba(255,255,255,0.92)';
+        ctx.beginPath();
+        ctx.arc(x + w / 2, y + h / 2, w / 2, 0, Math.PI * 2);
+        ctx.fill();
+        ctx.strokeStyle = '#222';
+        ctx.lineWidth = Math.max(2, w / 12);
+        ctx.lineCap = 'round';
+        ctx.beginPath();
+        ctx.moveTo(x + w * 0.32, y + h * 0.32); ctx.lineTo(x + w * 0.68, y + h * 0.68);
+        ctx.moveTo(x + w * 0.68, y + h * 0.32); ctx.lineTo(x + w * 0.32, y + h * 0.68);
+        ctx.stroke();
+        ctx.restore();
+        return;
+      }
+      ctx.fillStyle = kind === 2 ? 'rgba(30,32,44,0.96)' : '#e9e9ee';
+      ctx.fillRect(x, y, w, h);
+      ctx.strokeStyle = kind === 2 ? '#8a8fa8' : '#9a9aa6';
+      ctx.lineWidth = Math.max(1, unit / 40);
+      ctx.setLineDash([unit / 12, unit / 16]);
+      ctx.strokeRect(x + ctx.lineWidth / 2, y + ctx.lineWidth / 2, w - ctx.lineWidth, h - ctx.lineWidth);
+      ctx.setLineDash([]);
+      ctx.fillStyle = kind === 2 ? '#c8cbe0' : '#6a6a78';
+      ctx.textAlign = 'center';
+      ctx.textBaseline = 'middle';
+      var label = ['広告 (バナー)', '広告', '広告 (全画面)'][kind] || '広告';
+      var px = kind === 0 ? h * 0.4 : Math.min(w, h) * 0.08;
+      ctx.font = 'bold ' + px.toFixed(1) + 'px ' + EscapeCanvas.font;
+      ctx.fillText(label, x + w / 2, y + h / 2);
+      ctx.restore();
+    },
+
+    // Decodes a packet into EscapeCanvas.frame.
+    decode: function(ptr, count) {
+      var u = HEAPU32.subarray(ptr >> 2, (ptr >> 2) + count);
+      var f = new Float32Array(u.buffer, u.byteOffset, count);
+      var itemCount = u[0], stringCount = u[1], flags = u[2], adCount = u[3];
+      if (flags & 1) EscapeCanvas.strings = [];
+      var at = EscapeCanvas.headerWords;
+      for (var s = 0; s < stringCount; s++) {
+        var number = u[at], length = u[at + 1];
+        var bytes = HEAPU8.subarray(ptr + (at + 2) * 4, ptr + (at + 2) * 4 + length);
+        EscapeCanvas.strings[number] = UTF8ArrayToString(bytes, 0, length);
+        at += 2 + ((length + 3) >> 2);
+      }
+      var items = [];
+      for (var i = 0; i < itemCount; i++, at += EscapeCanvas.itemWords) {
+        items.push({kind: u[at], string: u[at + 1], x: f[at + 2], y: f[at + 3], w: f[at + 4], h: f[at + 5],
+                    r: f[at + 6], g: f[at + 7], b: f[at + 8], a: f[at + 9], flags: u[at + 10],
+                    fill: f[at + 11], fontPx: f[at + 12], lineSpacing: f[at + 13]});
+      }
+      var ads = [];
+      for (var k = 0; k < adCount; k++, at += EscapeCanvas.adWords)
+        ads.push({kind: u[at], x: f[at + 1], y: f[at + 2], w: f[at + 3], h: f[at + 4]});
+      EscapeCanvas.frame = {
+        width: u[4], height: u[5],
+        clear: [f[6], f[7], f[8], f[9]],
+        viewport: [f[10], f[11], f[12], f[13]],
+        game: [f[14], f[15], f[16], f[17]],
+        items: items, ads: ads
+      };
+    },
+
+    draw: function() {
+      var fr = EscapeCanvas.frame;
+      if (!fr) return;
+      var ctx = EscapeCanvas.context(), canvas = EscapeCanvas.canvas;
+      if (canvas.width !== fr.width || canvas.height !== fr.height) {
+        canvas.width = fr.width;
+        canvas.height = fr.height;
+      }
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.globalAlpha = 1;
+      ctx.globalCompositeOperation = 'source-over';
+      ctx.imageSmoothingEnabled = true;
+      ctx.imageSmoothingQuality = 'high';
+      ctx.fillStyle = '#000';  // the bars around the game
+      ctx.fillRect(0, 0, fr.width, fr.height);
+      var g = fr.game, v = fr.viewport;
+      var vx = Math.max(g[0], v[0]), vy = Math.max(g[1], v[1]);
+      var vw = Math.min(g[0] + g[2], v[0] + v[2]) - vx, vh = Math.min(g[1] + g[3], v[1] + v[3]) - vy;
+      if (vw > 0 && vh > 0) {
+        ctx.save();
+        ctx.beginPath();
+        ctx.rect(vx, vy, vw, vh);
+        ctx.clip();
+        ctx.fillStyle = EscapeCanvas.css(fr.clear[0], fr.clear[1], fr.clear[2], 1);
+        ctx.fillRect(vx, vy, vw, vh);
+        for (var i = 0; i < fr.items.length; i++) {
+          var it = fr.items[i], text = EscapeCanvas.strings[it.string] || '';
+          if (it.kind === 1) EscapeCanvas.drawText(ctx, it, text);
+          else if (text) EscapeCanvas.drawPicture(ctx, it, text);
+        }
+        ctx.restore();
+      }
+      ctx.save();
+      ctx.beginPath();
+      ctx.rect(g[0], g[1], g[2], g[3]);
+      ctx.clip();
+      for (var k = 0; k < fr.ads.length; k++) {
+        var ad = fr.ads[k];
+        EscapeCanvas.drawAd(ctx, ad.kind, ad.x, ad.y, ad.w, ad.h);
+      }
+      ctx.restore();
+    }
+  },
+
+  // Emscripten copies this object's plain values as JSON, so its maps are made here.
+  $EscapeCanvas__postset: 'EscapeCanvas.images = new Map(); EscapeCanvas.tinted = new Map();',
+
+  escape_web_present__deps: ['$EscapeCanvas'],
+  escape_web_present: function(words, count) {
+    EscapeCanvas.decode(words, count);
+    EscapeCanvas.draw();
+  },
+
+  escape_web_canvas_release__deps: ['$EscapeCanvas'],
+  escape_web_canvas_release: function() {
+    EscapeCanvas.images.forEach(function(entry, path) {
+      if (!entry.used) EscapeCanvas.images.delete(path);
+      entry.used = false;
+    });
+    EscapeCanvas.tinted.forEach(function(c, key) {
+      if (!c.used) EscapeCanvas.tinted.delete(key);
+      c.used = false;
+    });
+    EscapeCanvas.draw();  // marks what the current frame uses again
+  }
+});

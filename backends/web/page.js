@@ -1,0 +1,219 @@
+// The page around the game: the first finger's touches (and a mouse or pen) handed to the game,
+// no scrolling, zooming or long-press menu over it; page hidden and shown; links; the share
+// sheet; the closing screen; and the read-only test hook window.escape.
+
+mergeInto(LibraryManager.library, {
+  $EscapePage: {
+    app: 0,
+    canvas: null,
+    touchId: null,     // the identifier of the finger the game follows, null when none
+    pointerId: null,   // the same for a mouse or pen
+    noticeTimer: 0,
+
+    // Phases as TouchRouter::Phase numbers them.
+    PRESS: 0, MOVE: 1, RELEASE: 2, CANCEL: 3,
+
+    send: function(phase, clientX, clientY) {
+      var r = EscapePage.canvas.getBoundingClientRect();
+      _escape_web_touch(EscapePage.app, phase, clientX - r.left, clientY - r.top);
+    },
+
+    findTouch: function(list, id) {
+      for (var i = 0; i < list.length; i++) if (list[i].identifier === id) return list[i];
+      return null;
+    },
+
+    onTouch: function(event) {
+      event.preventDefault();
+      EscapeAudio.unlock();
+      var t;
+      if (event.type === 'touchstart') {
+        if (EscapePage.touchId !== null || EscapePage.pointerId !== null) return;  // one finger plays
+        t = event.changedTouches[0];
+        EscapePage.touchId = t.identifier;
+        EscapePage.send(EscapePage.PRESS, t.clientX, t.clientY);
+        return;
+      }
+      if (EscapePage.touchId === null) return;
+      t = EscapePage.findTouch(event.changedTouches, EscapePage.touchId);
+      if (!t) return;
+      if (event.type === 'touchmove') {
+        EscapePage.send(EscapePage.MOVE, t.clientX, t.clientY);
+      } else {
+        EscapePage.touchId = null;
+        EscapePage.send(event.type === 'touchend' ? EscapePage.RELEASE : EscapePage.CANCEL, t.clientX, t.clientY);
+      }
+    },
+
+    // Mice and pens; touches come through onTouch (their pointer events are ignored).
+    onPointer: function(event) {
+      if (event.pointerType === 'touch') return;
+      if (event.type === 'pointerdown') {
+        if (EscapePage.pointerId !== null || EscapePage.touchId !== null || event.button !== 0) return;
+        event.preventDefault();
+        EscapeAudio.unlock();
+        EscapePage.pointerId = event.pointerId;
+        try { EscapePage.canvas.setPointerCapture(event.pointerId); } catch (e) {}
+        EscapePage.send(EscapePage.PRESS, event.clientX, event.clientY);
+        return;
+      }
+      if (event.pointerId !== EscapePage.pointerId) return;
+      event.preventDefault();
+      if (event.type === 'pointermove') {
+        EscapePage.send(EscapePage.MOVE, event.clientX, event.clientY);
+      } else {
+        EscapePage.pointerId = null;
+        EscapePage.send(event.type === 'pointerup' ? EscapePage.RELEASE : EscapePage.CANCEL, event.clientX, event.clientY);
+      }
+    },
+
+    onVisibility: function() {
+      var hidden = document.visibilityState === 'hidden';
+      EscapeAudio.setHidden(hidden);
+      _escape_web_visibility(EscapePage.app, hidden ? 1 : 0);
+    },
+
+    // A short line at the bottom of the page ("コピーしました").
+    notice: function(text) {
+      var el = document.getElementById('escape-notice');
+      if (!el) {
+        el = document.createElement('div');
+        el.id = 'escape-notice';
+        el.setAttribute('role', 'status');
+        document.body.appendChild(el);
+      }
+      el.textContent = text;
+      el.classList.add('shown');
+      clearTimeout(EscapePage.noticeTimer);
+      EscapePage.noticeTimer = setTimeout(function() { el.classList.remove('shown'); }, 2500);
+    },
+
+    copy: function(text) {
+      var done = function() { EscapePage.notice('共有する文をコピーしました'); };
+      var failed = function() { EscapePage.notice('共有できませんでした'); };
+      if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(text).then(done, failed);
+      else failed();
+    },
+
+    // The test hook's answers: a box in CSS pixels, or null (the reason goes to explain()).
+    locate: function(target) {
+      var sp = stackSave();
+      try {
+        var text = String(target);
+        var size = lengthBytesUTF8(text) + 1;
+        var p = stackAlloc(size);
+        stringToUTF8(text, p, size);
+        var box = stackAlloc(16);
+        var why = _escape_web_locate(EscapePage.app, p, box);
+        if (why) return {error: UTF8ToString(why)};
+        var f = box >> 2;
+        return {box: {x: HEAPF32[f], y: HEAPF32[f + 1], width: HEAPF32[f + 2], height: HEAPF32[f + 3]}};
+      } finally {
+        stackRestore(sp);
+      }
+    },
+
+    installHook: function() {
+      var hook = {
+        // The on-screen box {x, y, width, height} (CSS pixels) of a target as the headless
+        // runner names it (an object name, event:N, cell:N, slot:N), or null when a finger
+        // could not touch it now.
+        locate: function(target) { return EscapePage.locate(target).box || null; },
+        // Why locate(target) gives null, or null when it does not.
+        explain: function(target) { return EscapePage.locate(target).error || null; },
+        // The game's main_state, or null before the game's hub exists.
+        state: function() {
+          var sp = stackSave();
+          try {
+            var out = stackAlloc(4);
+            return _escape_web_state(EscapePage.app, out) ? HEAP32[out >> 2] : null;
+          } finally {
+            stackRestore(sp);
+          }
+        }
+      };
+      Object.defineProperty(window, 'escape', {value: Object.freeze(hook), writable: false, configurable: false});
+    }
+  },
+  $EscapePage__deps: ['$EscapeAudio', '$EscapeStrings', 'escape_web_touch', 'escape_web_visibility',
+                      'escape_web_locate', 'escape_web_state'],
+
+  escape_web_page_attach__deps: ['$EscapePage'],
+  escape_web_page_attach: function(app) {
+    EscapePage.app = app;
+    var canvas = EscapePage.canvas = Module['canvas'] || document.getElementById('escape-canvas');
+    var opts = {passive: false};
+    ['touchstart', 'touchmove', 'touchend', 'touchcancel'].forEach(function(type) {
+      canvas.addEventListener(type, EscapePage.onTouch, opts);
+    });
+    ['pointerdown', 'pointermove', 'pointerup', 'pointercancel'].forEach(function(type) {
+      canvas.addEventListener(type, EscapePage.onPointer, opts);
+    });
+    var stop = function(event) { event.preventDefault(); };
+    ['contextmenu', 'selectstart', 'dragstart', 'gesturestart', 'dblclick'].forEach(function(type) {
+      document.addEventListener(type, stop, opts);
+    });
+    // No page scroll or pinch anywhere on the page, not only over the canvas.
+    document.addEventListener('touchmove', stop, opts);
+    document.addEventListener('visibilitychange', EscapePage.onVisibility);
+    window.addEventListener('pagehide', function() { EscapeAudio.setHidden(true); _escape_web_visibility(app, 1); });
+    window.addEventListener('pageshow', function() { EscapePage.onVisibility(); });
+    EscapePage.installHook();
+    var loading = document.getElementById('escape-loading');
+    if (loading) loading.remove();
+  },
+
+  escape_web_page_metrics: function(out) {
+    var f = out >> 2;
+    var view = window.visualViewport;
+    HEAPF32[f] = document.documentElement.clientWidth || window.innerWidth || (view && view.width) || 1;
+    HEAPF32[f + 1] = document.documentElement.clientHeight || window.innerHeight || (view && view.height) || 1;
+    HEAPF32[f + 2] = window.devicePixelRatio || 1;
+  },
+
+  escape_web_page_host__deps: ['$EscapeStrings'],
+  escape_web_page_host: function() { return EscapeStrings.toC(location.host); },
+
+  escape_web_page_base__deps: ['$EscapeStrings'],
+  escape_web_page_base: function() { return EscapeStrings.toC(new URL('.', location.href).href); },
+
+  escape_web_page_online: function() { return navigator.onLine === false ? 0 : 1; },
+
+  escape_web_page_open: function(urlPtr) {
+    var url = UTF8ToString(urlPtr);
+    if (!/^https?:\/\//i.test(url)) return 0;
+    // With noopener the browser gives back null even when the tab opened.
+    window.open(url, '_blank', 'noopener');
+    return 1;
+  },
+
+  escape_web_page_share__deps: ['$EscapePage'],
+  escape_web_page_share: function(textPtr, linkPtr, image, size, namePtr) {
+    var text = UTF8ToString(textPtr), link = UTF8ToString(linkPtr).trim();
+    var data = {text: text};
+    if (/^https?:\/\//i.test(link)) data.url = link;
+    if (size > 0 && typeof File === 'function') {
+      var name = UTF8ToString(namePtr) || 'share.png';
+      var type = /\.jpe?g$/i.test(name) ? 'image/jpeg' : 'image/png';
+      var file = new File([HEAPU8.slice(image, image + size)], name, {type: type});
+      if (navigator.canShare && navigator.canShare({files: [file]})) data.files = [file];
+    }
+    var whole = text + (data.url ? ' ' + data.url : '');
+    if (navigator.share) {
+      navigator.share(data).catch(function(error) {
+        // The player closing the sheet is not a failure; a refused sheet falls back to the clipboard.
+        if (!error || error.name !== 'AbortError') EscapePage.copy(whole);
+      });
+    } else {
+      EscapePage.copy(whole);
+    }
+  },
+
+  escape_web_page_closed__deps: ['$EscapeAudio'],
+  escape_web_page_closed: function() {
+    if (EscapeAudio.ctx) EscapeAudio.ctx.close().catch(function() {});
+    var screen = document.getElementById('escape-closed');
+    if (screen) screen.hidden = false;
+    document.body.classList.add('closed');
+  }
+});
