@@ -1,15 +1,16 @@
 // escape-headless: the game without a window, on simulated time, driven by a script.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
 
 #include "game_probe_impl.h"
+#include "lazy_screenshotter.h"
 #include "glue/game_components.h"
 #include "headless/headless_app.h"
 #include "headless/help.h"
 #include "headless/options.h"
-#include "sdl/software_screenshotter.h"
 
 #ifndef ESCAPE_DATA_HOST
 #define ESCAPE_DATA_HOST "127.0.0.1:8642"
@@ -46,9 +47,8 @@ int main(int argc, char** argv) {
   escape::HeadlessGame game;
   game.registerComponents = escape::registerGameComponents;
   game.makeProbe = escape::makeGameProbe;
-  game.makeScreenshotter = [] {
-    return std::make_unique<escape::SoftwareScreenshotter>(
-        [](const std::string& line) { std::cerr << "escape-headless: warning: " << line << "\n"; });
-  };
+  // The renderer module sits beside the executable.
+  std::string self = std::filesystem::canonical("/proc/self/exe").parent_path().string();
+  game.makeScreenshotter = [self] { return escape::makeLazyScreenshotter(self); };
   return escape::runHeadless(options, text.str(), game, std::cerr);
 }

@@ -122,6 +122,8 @@ int runDesktop(const DesktopOptions& options, const DesktopGame& game, std::ostr
 
   Journal journal;
   journal.setSink([&](const JournalEntry& e) { printEntry(err, e); });
+  // A window plays for hours: lines and entries are printed, not kept.
+  journal.setKeepEntries(false);
   CurlHttpClient http;
   MixerAudio audio(options.assetsDir, report);
   DesktopApp app(options.assetsDir, userCacheFolder(environment), report);
@@ -154,6 +156,7 @@ int runDesktop(const DesktopOptions& options, const DesktopGame& game, std::ostr
 
   try {
     World w(config, services);
+    w.log().setKeepLines(false);
     world = &w;
     std::string savePath = options.savePath;
     if (savePath.empty()) {

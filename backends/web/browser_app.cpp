@@ -88,7 +88,10 @@ class WebApp {
     config.seed = static_cast<std::uint64_t>(emscripten_random() * 9007199254740992.0);
     config.settings = game.settings;
     config.settings["data_host"] = taken(escape_web_page_host());
+    // A page plays for hours: lines and entries go to the console and are not kept.
+    journal_.setKeepEntries(false);
     world_ = std::make_unique<World>(config, services);
+    world_->log().setKeepLines(false);
     store_ = std::make_unique<RecordStore>(slot_, world_->log());
     world_->setStore(store_.get());
     if (game.registerComponents) game.registerComponents(world_->registry());

@@ -29,8 +29,10 @@ class Journal {
   void record(std::string member, nlohmann::ordered_json value) {
     JournalEntry e{clock_ ? clock_->frameCount : 0, clock_ ? clock_->time : 0, std::move(member), std::move(value)};
     if (sink_) sink_(e);
-    entries_.push_back(std::move(e));
+    if (keep_) entries_.push_back(std::move(e));
   }
+  // Whether entries are kept for reading back; a long-running game turns it off (see Log).
+  void setKeepEntries(bool keep) { keep_ = keep; }
   const std::vector<JournalEntry>& entries() const { return entries_; }
   // Entries of one member, in order.
   std::vector<nlohmann::ordered_json> values(const std::string& member) const {
@@ -46,6 +48,7 @@ class Journal {
   const FrameClock* clock_ = nullptr;
   std::vector<JournalEntry> entries_;
   Sink sink_;
+  bool keep_ = true;
 };
 
 }  // namespace escape

@@ -13,9 +13,16 @@ class Log {
   using Sink = std::function<void(const std::string&)>;
 
   void write(std::string_view line) {
+    if (!keep_) {
+      if (sink_) sink_(std::string(line));
+      return;
+    }
     lines_.emplace_back(line);
     if (sink_) sink_(lines_.back());
   }
+  // Whether lines are kept for reading back (tests, the headless runner). A long-running game
+  // (desktop, browser) turns it off so the log does not grow for ever; the sink still sees each.
+  void setKeepLines(bool keep) { keep_ = keep; }
   const std::vector<std::string>& lines() const { return lines_; }
   // True when some line written so far contains text.
   bool contains(std::string_view text) const {
@@ -28,6 +35,7 @@ class Log {
  private:
   std::vector<std::string> lines_;
   Sink sink_;
+  bool keep_ = true;
 };
 
 }  // namespace escape
