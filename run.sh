@@ -71,7 +71,8 @@ web_test() {
 # build DIR [extra cmake args...]
 build() {
   local dir=$1; shift
-  cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  # Optimised, with line tables only: the tests' builds stay quick to compile on two cores.
+  cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -g1" "$@" >/dev/null
   cmake --build "$dir" -j "$JOBS"
 }
 
@@ -87,9 +88,10 @@ case "$cmd" in
     build build
     (cd build && ctest --output-on-failure -j "$JOBS" "$@")
     echo "== again under AddressSanitizer and UndefinedBehaviorSanitizer"
-    build build-asan -DESCAPE_SANITIZE=ON
+    build build-asan -DESCAPE_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g1"
+    # The store's kill test runs once, above: the sanitizers add nothing to a killed process.
     (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      ctest --output-on-failure -j "$JOBS" "$@")
+      ctest --output-on-failure -j "$JOBS" -LE kill "$@")
     echo "== the browser build in Chromium"
     web_test
     ;;
@@ -109,7 +111,7 @@ case "$cmd" in
     # The long runs: 200,000 frames of random touches under the sanitizers, 1,000 kills of a
     # saving game.
     setup
-    build build-asan -DESCAPE_SANITIZE=ON
+    build build-asan -DESCAPE_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g1"
     ESCAPE_MONKEY_FRAMES=200000 build-asan/bin/game_tests --gtest_filter='Monkey.*'
     build build
     tests/store_crash.sh build/bin/escape-headless build/bin/escape-server server 1000
@@ -117,7 +119,7 @@ case "$cmd" in
   bench)
     # What the game costs, against the local data server for the playthrough's peak memory.
     setup
-    build build-release -DCMAKE_BUILD_TYPE=Release
+    build build-release -DCMAKE_CXX_FLAGS_RELEASE="-O3 -DNDEBUG" -DESCAPE_BENCH=ON
     build-release/bin/escape-server --host 127.0.0.1 --port 8642 > /dev/null &
     server_pid=$!
     trap 'kill "$server_pid" 2>/dev/null; wait 2>/dev/null' EXIT
