@@ -65,7 +65,7 @@ web_test() {
     cp tests/web/package-lock.json tests/web/node_modules/.escape-installed-lock
   fi
   (cd tests/web && ESCAPE_SERVER="$ROOT/build/bin/escape-server" ESCAPE_SITE="$ROOT/build-web/site" \
-    ESCAPE_WEB_BIN="$ROOT/build-web/bin" node --test --test-reporter=spec)
+    ESCAPE_WEB_BIN="$ROOT/build-web/bin" node --test)
 }
 
 # build DIR [extra cmake args...]
