@@ -72,10 +72,7 @@ int runHeadless(const Options& options, const std::string& scriptText, const Hea
   std::filesystem::create_directories(cache);
   FakeApp app(journal, options.assetsDir, cache);
   PlaceholderAds ads(options.screenWidth, options.screenHeight);
-  FakeAnalytics analytics(journal);
-  FakeRemoteSettings remote;
-  FakeNotifications notifications(journal);
-  FakeShareSheet share(journal);
+  RecordingServices recording(journal);
   SystemDateTime clock;
 
   Services services;
@@ -84,10 +81,7 @@ int runHeadless(const Options& options, const std::string& scriptText, const Hea
   services.audio = &audio;
   services.app = &app;
   services.ads = &ads;
-  services.analytics = &analytics;
-  services.remoteSettings = &remote;
-  services.notifications = &notifications;
-  services.share = &share;
+  recording.fill(services);
   services.dateTime = &clock;
 
   WorldConfig config;

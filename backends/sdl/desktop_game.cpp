@@ -128,10 +128,7 @@ int runDesktop(const DesktopOptions& options, const DesktopGame& game, std::ostr
   MixerAudio audio(options.assetsDir, report);
   DesktopApp app(options.assetsDir, userCacheFolder(environment), report);
   PlaceholderAds ads(metrics.drawableWidth, metrics.drawableHeight);
-  FakeAnalytics analytics(journal);
-  FakeRemoteSettings remote;
-  FakeNotifications notifications(journal);
-  FakeShareSheet share(journal);
+  RecordingServices recording(journal);
   SystemDateTime dateTime;
 
   Services services;
@@ -140,10 +137,7 @@ int runDesktop(const DesktopOptions& options, const DesktopGame& game, std::ostr
   services.audio = &audio;
   services.app = &app;
   services.ads = &ads;
-  services.analytics = &analytics;
-  services.remoteSettings = &remote;
-  services.notifications = &notifications;
-  services.share = &share;
+  recording.fill(services);
   services.dateTime = &dateTime;
 
   WorldConfig config;

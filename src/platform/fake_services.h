@@ -12,6 +12,7 @@
 #include "journal.h"
 #include "notifications.h"
 #include "remote_settings.h"
+#include "services.h"
 #include "share_sheet.h"
 
 namespace escape {
@@ -110,6 +111,24 @@ class RecordingAudio : public AudioOutput {
  private:
   std::map<int, Source> sources_;
   std::vector<Start> starts_;
+};
+
+// The stand-ins every native target and test uses for the services this machine has no real
+// counterpart for: analytics, remote settings, notifications and the share sheet, all
+// recording into one journal.
+struct RecordingServices {
+  explicit RecordingServices(Journal& journal) : analytics(journal), notifications(journal), share(journal) {}
+  // Points services' analytics, remote settings, notifications and share sheet at these.
+  void fill(Services& services) {
+    services.analytics = &analytics;
+    services.remoteSettings = &remoteSettings;
+    services.notifications = &notifications;
+    services.share = &share;
+  }
+  FakeAnalytics analytics;
+  FakeRemoteSettings remoteSettings;
+  FakeNotifications notifications;
+  FakeShareSheet share;
 };
 
 }  // namespace escape
