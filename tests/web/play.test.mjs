@@ -20,6 +20,16 @@ before(async () => {
   origin = server.origin;
   browser = await launchPhone();
   ({context, page} = browser);
+  // Counts the sounds the page starts, for the check that sound plays after the first tap.
+  await context.addInitScript(() => {
+    window.__escapeSounds = 0;
+    const start = AudioBufferSourceNode.prototype.start;
+    AudioBufferSourceNode.prototype.start = function (...args) {
+      // A real clip, not the one-sample silence that opens the output inside the first gesture.
+      if (this.buffer && this.buffer.length > 1 && this.context.state !== 'closed') window.__escapeSounds += 1;
+      return start.apply(this, args);
+    };
+  });
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
   page.on('console', (m) => { if (/^error:/.test(m.text())) problems.push(`game: ${m.text()}`); });
 });
@@ -142,7 +152,10 @@ test('the data document arrives from the same origin and the title comes up', as
 });
 
 test('stage 0 is cleared with taps and a drag, and the progress is saved as one record', async () => {
+  const soundsBefore = await page.evaluate(() => window.__escapeSounds);
   await tap('INPUT_BUTTON_START');
+  // The first touch unlocks the audio: the start button's effect (and the title music) play.
+  await page.waitForFunction((n) => window.__escapeSounds > n, soundsBefore, {timeout: 5000});
   await waitForState(STATE_STAGE);
   await tap('cell:1');                     // still locked in a fresh game: nothing happens
   await page.waitForTimeout(1000);
