@@ -88,6 +88,7 @@ class WebApp {
     config.seed = static_cast<std::uint64_t>(emscripten_random() * 9007199254740992.0);
     config.settings = game.settings;
     config.settings["data_host"] = taken(escape_web_page_host());
+    config.settings["data_scheme"] = taken(escape_web_page_scheme());
     // A page plays for hours: lines and entries go to the console and are not kept.
     journal_.setKeepEntries(false);
     world_ = std::make_unique<World>(config, services);

@@ -50,6 +50,8 @@ void escape_web_page_attach(void* app);
 void escape_web_page_metrics(float* out3);
 // location.host of the page ("127.0.0.1:8642").
 char* escape_web_page_host();
+// The page's scheme, "http" or "https" (malloc'd; the caller frees it).
+char* escape_web_page_scheme();
 // The address the page's relative URLs start from ("http://127.0.0.1:8642/").
 char* escape_web_page_base();
 // 1 when the browser believes it is online.

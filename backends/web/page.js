@@ -173,6 +173,9 @@ mergeInto(LibraryManager.library, {
 
   escape_web_page_host__deps: ['$EscapeStrings'],
   escape_web_page_host: function() { return EscapeStrings.toC(location.host); },
+  escape_web_page_scheme__deps: ['$EscapeStrings'],
+  // "https" on a page served over https, else "http": the data document comes the same way.
+  escape_web_page_scheme: function() { return EscapeStrings.toC(location.protocol === 'https:' ? 'https' : 'http'); },
 
   escape_web_page_base__deps: ['$EscapeStrings'],
   escape_web_page_base: function() { return EscapeStrings.toC(new URL('.', location.href).href); },

@@ -74,7 +74,9 @@ const json* stringAt(const json& obj, const char* key) {
 ConnectionCode::Statics& ConnectionCode::statics(World& w) { return w.state<Statics>(); }
 
 std::string ConnectionCode::API_OUT_DATA(World& w) {
-  return "http://" + w.config().setting("data_host", "127.0.0.1:8642") + kDataPath;
+  // The scheme follows the page in a browser served over https; everywhere else it is http.
+  std::string scheme = w.config().setting("data_scheme", "http") == "https" ? "https" : "http";
+  return scheme + "://" + w.config().setting("data_host", "127.0.0.1:8642") + kDataPath;
 }
 
 void ConnectionCode::start() {

@@ -33,7 +33,8 @@ class ConnectionCode : public Component {
   };
   static Statics& statics(World& w);
 
-  // The data endpoint: http:// + the build setting "data_host" + the document's path.
+  // The data endpoint: http:// (https:// when the setting "data_scheme" says so) + the build
+  // setting "data_host" + the document's path.
   static std::string API_OUT_DATA(World& w);
 
   void start() override;

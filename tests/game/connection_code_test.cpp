@@ -263,3 +263,25 @@ TEST(ShippedDocument, ReadsWholeWithHintsForEveryStage) {
 
 }  // namespace
 }  // namespace escape::testing
+
+namespace escape::testing {
+namespace {
+
+TEST(DataEndpoint, IsHttpUnlessTheSchemeSettingSaysHttps) {
+  struct Case {
+    std::map<std::string, std::string, std::less<>> settings;
+    std::string url;
+  } cases[] = {
+      {{}, "http://127.0.0.1:8642/Nokari/php/dataJson.txt"},
+      {{{"data_host", "example.com"}}, "http://example.com/Nokari/php/dataJson.txt"},
+      {{{"data_host", "example.com"}, {"data_scheme", "https"}}, "https://example.com/Nokari/php/dataJson.txt"},
+      {{{"data_host", "example.com"}, {"data_scheme", "ftp"}}, "http://example.com/Nokari/php/dataJson.txt"},
+  };
+  for (const auto& c : cases) {
+    GameWorld g({.settings = c.settings});
+    EXPECT_EQ(ConnectionCode::API_OUT_DATA(*g.world), c.url);
+  }
+}
+
+}  // namespace
+}  // namespace escape::testing
