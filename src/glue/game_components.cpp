@@ -25,6 +25,7 @@
 #include "screens/success_code.h"
 #include "sound/sound_code.h"
 #include "stages/stage0_code.h"
+#include "stages/stage1_code.h"
 
 namespace escape {
 
@@ -44,6 +45,7 @@ void registerGameComponents(ComponentRegistry& r) {
   r.add<EndingCode>("EndingCode");
   r.add<PlayCode>("PlayCode");
   r.add<Stage0Code>("Stage0Code");
+  r.add<Stage1Code>("Stage1Code");
   r.add<AdMobBannerCode>("AdMobBannerCode");
   r.add<AdMobSmartBannerCode>("AdMobSmartBannerCode");
   r.add<AdMobInterstitialCode>("AdMobInterstitialCode");

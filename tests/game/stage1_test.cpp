@@ -1,0 +1,335 @@
+// Stage 1 played through the real frame loop on its own template: open the chest, take the key,
+// drag it onto the door, run out; the escape scene at 0 and 2 s and the fade to the clear screen
+// at 5 s; the side window on the right page that loses the stage after 3 s, with or without the
+// door open; the moves whose guards fail; a retry; and the layout of the three tap targets of the
+// centre page and the one of the right page.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/data_code.h"
+#include "game_world.h"
+#include "input/input_hit.h"
+#include "platform/animation_player.h"
+#include "platform/collider.h"
+#include "platform/sprite.h"
+#include "play/play_code.h"
+#include "stages/stage1_code.h"
+
+namespace escape::testing {
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+constexpr Vec2 kFloor{-0.4f, -4.2f};  // no hit area covers it
+constexpr float kBannerTop = -6.45f;  // world y of the banner ad's top edge
+
+int framesToZero(float seconds) {
+  int n = 0;
+  for (float t = seconds; t > 0; t -= kDt) ++n;
+  return n;
+}
+
+struct Stage1 : ::testing::Test {
+  static GameWorldOptions options() {
+    GameWorldOptions o;
+    o.realControllers = {4000};
+    o.registerTypes = [](ComponentRegistry& r) {
+      r.add<PlayCode>("PlayCode");
+      r.add<Stage1Code>("Stage1Code");
+    };
+    return o;
+  }
+  void SetUp() override {
+    g.frame();
+    DataCode::statics(*g.world).TRAP_CENTER_COUNT = 1000;
+    enter();
+  }
+  void enter() {
+    g.hubState().selected_stage = 1;
+    g.hub().setChangeState(MainProcessCode::STATE_PLAY, 1);
+    g.frames(2);
+  }
+  Stage1Code::Statics& st() { return Stage1Code::statics(*g.world); }
+  PlayCode::Statics& play() { return PlayCode::statics(*g.world); }
+  GameObject& obj(const std::string& name) {
+    GameObject* o = play().objectStage->find("anim/base/obj/" + name);
+    if (!o) throw std::runtime_error("no anim/base/obj/" + name + " in prefabStage1");
+    return *o;
+  }
+  bool shown(const std::string& name) { return obj(name).activeSelf(); }
+  // The objects whose visibility the stage sets, shown ones listed.
+  std::vector<std::string> shownObjects() {
+    std::vector<std::string> out;
+    for (const char* n :
+         {"door_open", "door_close", "tansu_open", "tansu_close", "key", "mado_side_open", "mado_side_close",
+          "INPUT_BUTTON_EVENT_0", "INPUT_BUTTON_EVENT_1", "INPUT_BUTTON_EVENT_2", "INPUT_BUTTON_EVENT_3",
+          "anim_man_door_run_loop", "anim_yakuza_run_move", "anim_yakuza_mado_in"})
+      if (shown(n)) out.push_back(n);
+    return out;
+  }
+  GameObject& frameButton(const char* path) { return *play().objectPlayBase->find(path); }
+  void drag(Vec2 from, Vec2 to) {
+    g.touchAt(TouchPhase::Began, from);
+    g.touchAt(TouchPhase::Moved, to);
+    g.touchAt(TouchPhase::Ended, to);
+    g.frame();  // the stage's drop phase
+  }
+  Vec2 at(const std::string& name) { return obj(name).worldPosition().xy(); }
+  Vec2 slot(int i) { return play().items_pos[static_cast<std::size_t>(i)].xy(); }
+  void closePopup() { g.tap(*g.hubState().objectItemBase->find("anim/base/INPUT_BUTTON_CLOSE")); }
+  void takeKey() {
+    g.tap(obj("INPUT_BUTTON_EVENT_1"));
+    g.tap(obj("INPUT_BUTTON_EVENT_2"));
+    closePopup();
+  }
+  void openDoor() {
+    takeKey();
+    drag(slot(0), at("INPUT_BUTTON_EVENT_0"));
+  }
+  // The page button, then the slide waited out.
+  void toRightPage() {
+    g.tap(frameButton(PlayCode::kRightButtonPath));
+    g.frames(framesToZero(PlayCode::kPageSlideWait) + 2);
+  }
+  // What a tap at o's centre on the screen reaches.
+  GameObject* hitAt(GameObject& o) {
+    Vec2 screen = g.screenPointOf(o);
+    return g.world->resolve(
+        colliderAt(*g.world, g.world->mainCamera()->screenToWorld({screen.x, screen.y, 0}).xy()).object);
+  }
+  bool playing(const std::string& name) { return obj(name).get<AnimationPlayer>()->isPlaying(name); }
+
+  GameWorld g{options()};
+};
+
+const std::vector<std::string> kStart{"door_close",           "tansu_close",          "mado_side_close",
+                                      "INPUT_BUTTON_EVENT_0", "INPUT_BUTTON_EVENT_1", "INPUT_BUTTON_EVENT_3"};
+
+TEST_F(Stage1, StartsLockedWithTheKeyInTheClosedChestAndTheRightPageOpen) {
+  EXPECT_TRUE(g.world->log().contains("stage 1 init..."));
+  EXPECT_EQ(st().obj_door, 0);
+  EXPECT_EQ(st().obj_tansu, 0);
+  EXPECT_EQ(st().obj_key, 0);
+  EXPECT_EQ(st().obj_mado, 0);
+  EXPECT_EQ(shownObjects(), kStart);
+  EXPECT_EQ(play().stageCode[1], play().objectStage->get<StageScript>());
+  EXPECT_FALSE(frameButton(PlayCode::kLeftButtonPath).activeSelf());
+  EXPECT_TRUE(frameButton(PlayCode::kRightButtonPath).activeSelf());
+}
+
+TEST_F(Stage1, ThePageButtonTurnsToTheWindowAndBack) {
+  EXPECT_GT(at("INPUT_BUTTON_EVENT_3").x, 4.5f) << "off the page in view";
+  toRightPage();
+  EXPECT_EQ(play().page, PlayCode::PAGE_RIGHT);
+  EXPECT_NEAR(at("mado_side_close").x, 0, 0.6f) << "the window is in view";
+  EXPECT_EQ(hitAt(obj("INPUT_BUTTON_EVENT_3")), &obj("INPUT_BUTTON_EVENT_3"));
+  EXPECT_TRUE(frameButton(PlayCode::kLeftButtonPath).activeSelf());
+  EXPECT_FALSE(frameButton(PlayCode::kRightButtonPath).activeSelf());
+  g.tap(frameButton(PlayCode::kLeftButtonPath));
+  g.frames(framesToZero(PlayCode::kPageSlideWait) + 2);
+  EXPECT_EQ(play().page, PlayCode::PAGE_CENTER);
+  EXPECT_EQ(hitAt(obj("INPUT_BUTTON_EVENT_0")), &obj("INPUT_BUTTON_EVENT_0"));
+  EXPECT_EQ(st().obj_mado, 0) << "turning the page taps nothing";
+}
+
+TEST_F(Stage1, PlayedThroughToTheClearScreen) {
+  // 1. The chest opens on the key.
+  g.tap(obj("INPUT_BUTTON_EVENT_1"));
+  EXPECT_EQ(st().obj_tansu, 1);
+  EXPECT_EQ(st().obj_key, 1);
+  EXPECT_EQ(shownObjects(), (std::vector<std::string>{"door_close", "tansu_open", "key", "mado_side_close",
+                                                      "INPUT_BUTTON_EVENT_0", "INPUT_BUTTON_EVENT_2",
+                                                      "INPUT_BUTTON_EVENT_3"}));
+  // 2. The key.
+  g.tap(obj("INPUT_BUTTON_EVENT_2"));
+  EXPECT_EQ(st().obj_key, 2);
+  EXPECT_EQ(play().items[0], Stage1Code::ITEM_KEY);
+  EXPECT_TRUE(play().popup_item);
+  closePopup();
+  EXPECT_EQ(shownObjects(), (std::vector<std::string>{"door_close", "tansu_open", "mado_side_close",
+                                                      "INPUT_BUTTON_EVENT_0", "INPUT_BUTTON_EVENT_3"}));
+  // 3. Onto the door.
+  drag(slot(0), at("INPUT_BUTTON_EVENT_0"));
+  EXPECT_TRUE(g.world->log().contains("event_grab:0"));
+  EXPECT_TRUE(g.world->log().contains("playCode.release:1"));
+  EXPECT_EQ(st().obj_door, 1);
+  EXPECT_EQ(st().obj_key, 2);
+  EXPECT_EQ(play().items[0], -1);
+  EXPECT_EQ(shownObjects(), (std::vector<std::string>{"door_open", "tansu_open", "mado_side_close",
+                                                      "INPUT_BUTTON_EVENT_0", "INPUT_BUTTON_EVENT_3"}));
+  EXPECT_EQ(play().clear_timer, 0);
+
+  // 4. Out through the door.
+  g.tap(obj("INPUT_BUTTON_EVENT_0"));
+  EXPECT_EQ(st().obj_door, 1);
+  EXPECT_FLOAT_EQ(play().clear_timer, 5 - kDt) << "started with 5 s and counted in the tap's own frame";
+  g.frame();  // after 0 s
+  EXPECT_TRUE(shown("anim_man_door_run_loop"));
+  EXPECT_TRUE(playing("anim_man_door_run_loop"));
+  EXPECT_FALSE(shown("anim_yakuza_run_move"));
+  g.frames(118);  // just before 2 s
+  EXPECT_TRUE(shown("anim_man_door_run_loop"));
+  EXPECT_FALSE(shown("anim_yakuza_run_move"));
+  g.frames(2);
+  EXPECT_FALSE(shown("anim_man_door_run_loop"));
+  EXPECT_TRUE(shown("anim_yakuza_run_move"));
+  EXPECT_TRUE(playing("anim_yakuza_run_move"));
+
+  // The window no longer counts.
+  g.tap(obj("INPUT_BUTTON_EVENT_3"));
+  EXPECT_EQ(st().obj_mado, 0);
+  EXPECT_EQ(play().gameover_timer, 0);
+
+  // 5. The clear timer runs out 5 s after the tap, then the fade to the clear screen.
+  const int counted = 1 + 1 + 118 + 2 + 2;
+  g.frames(framesToZero(5) - counted - 1);
+  EXPECT_TRUE(playing("anim_yakuza_run_move")) << "the yakuza's run lasts until the clear screen";
+  EXPECT_EQ(g.hubState().change_state, 0);
+  g.frame();
+  EXPECT_EQ(g.hubState().change_state, MainProcessCode::STATE_SUCCESS);
+  g.frames(framesToZero(0.5f));
+  EXPECT_EQ(g.controller(MainProcessCode::STATE_SUCCESS).inits, 1);
+  EXPECT_EQ(g.hubState().main_state, MainProcessCode::STATE_SUCCESS);
+  EXPECT_EQ(play().objectStage, nullptr);
+}
+
+// The side window loses from any point before the escape.
+TEST_F(Stage1, TheSideWindowLetsTheYakuzaInAndMisses) {
+  struct Case {
+    const char* name;
+    std::function<void(Stage1&)> setup;
+    std::int32_t door;
+  };
+  const std::vector<Case> cases{
+      {"at the start", [](Stage1&) {}, 0},
+      {"with the key in hand", [](Stage1& t) { t.takeKey(); }, 0},
+      {"with the door open", [](Stage1& t) { t.openDoor(); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (g.hubState().main_state != MainProcessCode::STATE_PLAY) enter();  // a retry after the last case's miss
+    c.setup(*this);
+    toRightPage();
+    g.tap(obj("INPUT_BUTTON_EVENT_3"));
+    EXPECT_EQ(st().obj_mado, 1);
+    EXPECT_EQ(st().obj_door, c.door);
+    EXPECT_FLOAT_EQ(play().gameover_timer, 3 - kDt);
+    EXPECT_EQ(play().clear_timer, 0);
+    EXPECT_TRUE(shown("mado_side_open"));
+    EXPECT_FALSE(shown("mado_side_close"));
+    EXPECT_TRUE(shown("INPUT_BUTTON_EVENT_3")) << "the window's target stays as the template has it";
+    g.frame();  // after 0 s
+    EXPECT_TRUE(shown("anim_yakuza_mado_in"));
+    EXPECT_TRUE(playing("anim_yakuza_mado_in"));
+    g.frames(framesToZero(3) - 4);
+    EXPECT_TRUE(playing("anim_yakuza_mado_in")) << "the climb lasts until the miss screen";
+    EXPECT_EQ(g.hubState().change_state, 0);
+    g.frames(2);
+    EXPECT_EQ(g.hubState().change_state, MainProcessCode::STATE_MISS);
+    g.frames(framesToZero(0.5f) + 1);
+    EXPECT_EQ(g.hubState().main_state, MainProcessCode::STATE_MISS);
+    EXPECT_EQ(play().objectStage, nullptr);
+  }
+}
+
+TEST_F(Stage1, MovesWhoseGuardsFailDoNothing) {
+  // The closed door, before the key...
+  g.tap(obj("INPUT_BUTTON_EVENT_0"));
+  EXPECT_EQ(play().clear_timer, 0);
+  EXPECT_EQ(shownObjects(), kStart);
+  // ...and with the key in hand.
+  takeKey();
+  g.tap(obj("INPUT_BUTTON_EVENT_0"));
+  EXPECT_EQ(play().clear_timer, 0);
+  EXPECT_EQ(st().obj_door, 0);
+  // The open chest: its target is gone, and the event it would post changes nothing.
+  EXPECT_FALSE(shown("INPUT_BUTTON_EVENT_1"));
+  obj("INPUT_BUTTON_EVENT_1").setActive(true);
+  obj("INPUT_BUTTON_EVENT_2").setActive(true);
+  g.tap(obj("INPUT_BUTTON_EVENT_1"));
+  g.tap(obj("INPUT_BUTTON_EVENT_2"));
+  EXPECT_EQ(st().obj_tansu, 1);
+  EXPECT_EQ(st().obj_key, 2) << "the key stays taken";
+  EXPECT_FALSE(play().popup_item);
+  EXPECT_EQ(play().items[1], -1) << "no second key";
+  EXPECT_FALSE(shown("INPUT_BUTTON_EVENT_1"));
+  EXPECT_FALSE(shown("key"));
+  EXPECT_TRUE(shown("tansu_open"));
+  // The key on the floor, then on the window: it stays in its slot.
+  drag(slot(0), kFloor);
+  EXPECT_FALSE(g.world->log().contains("event_grab:"));
+  EXPECT_EQ(play().grab_release, -1);
+  toRightPage();
+  drag(slot(0), at("INPUT_BUTTON_EVENT_3"));
+  EXPECT_TRUE(g.world->log().contains("event_grab:3"));
+  EXPECT_TRUE(g.world->log().contains("playCode.release:1"));
+  EXPECT_EQ(play().items[0], Stage1Code::ITEM_KEY);
+  EXPECT_EQ(st().obj_door, 0);
+  EXPECT_EQ(st().obj_mado, 0) << "a drop is not a tap";
+  EXPECT_EQ(play().gameover_timer, 0);
+}
+
+TEST_F(Stage1, ADropOnTheDoorBeforeTheKeyIsTakenDoesNothing) {
+  g.tap(obj("INPUT_BUTTON_EVENT_1"));
+  play().items[0] = Stage1Code::ITEM_KEY;  // held although the drawer still holds it
+  drag(slot(0), at("INPUT_BUTTON_EVENT_0"));
+  EXPECT_TRUE(g.world->log().contains("event_grab:0"));
+  EXPECT_EQ(st().obj_door, 0);
+  EXPECT_EQ(play().items[0], Stage1Code::ITEM_KEY);
+}
+
+TEST_F(Stage1, ARetryStartsFromTheBeginning) {
+  openDoor();
+  ASSERT_EQ(st().obj_door, 1);
+  g.hub().setChangeState(MainProcessCode::STATE_MISS, 1);
+  g.frame();
+  enter();
+  EXPECT_EQ(st().obj_door, 0);
+  EXPECT_EQ(st().obj_tansu, 0);
+  EXPECT_EQ(st().obj_key, 0);
+  EXPECT_EQ(st().obj_mado, 0);
+  EXPECT_EQ(shownObjects(), kStart);
+}
+
+// ---- layout of the room
+
+TEST_F(Stage1, EveryTapTargetIsReachableOnItsPageAndClearOfTheBanner) {
+  struct Target {
+    int n;
+    float pageCentre;  // x of its page with the centre page in view
+  };
+  const Target targets[] = {{0, 0}, {1, 0}, {2, 0}, {3, 9}};
+  for (const Target& t : targets) obj("INPUT_BUTTON_EVENT_" + std::to_string(t.n)).setActive(true);
+  std::vector<Rect> rects;
+  for (const Target& t : targets) {
+    GameObject& o = obj("INPUT_BUTTON_EVENT_" + std::to_string(t.n));
+    SCOPED_TRACE(o.name());
+    ASSERT_NE(o.get<Sprite>(), nullptr);
+    ASSERT_NE(o.get<Collider>(), nullptr);
+    Rect r = o.get<Collider>()->bounds();
+    EXPECT_GE(r.w, 1.2f);
+    EXPECT_GE(r.h, 1.2f);
+    EXPECT_GE(r.x, t.pageCentre - 4.5f);
+    EXPECT_LE(r.x + r.w, t.pageCentre + 4.5f);
+    EXPECT_GT(r.y, -4.75f);
+    EXPECT_GT(r.y, kBannerTop);
+    EXPECT_LT(r.y + r.h, 6.6f);
+    if (t.pageCentre == 0) {
+      EXPECT_EQ(hitAt(o), &o) << "not under a frame button";
+    }
+    rects.push_back(r);
+  }
+  for (std::size_t i = 0; i < rects.size(); ++i)
+    for (std::size_t j = i + 1; j < rects.size(); ++j) {
+      const Rect &a = rects[i], &b = rects[j];
+      bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+      EXPECT_TRUE(apart) << "targets " << i << " and " << j << " overlap";
+    }
+  toRightPage();
+  EXPECT_EQ(hitAt(obj("INPUT_BUTTON_EVENT_3")), &obj("INPUT_BUTTON_EVENT_3"));
+}
+
+}  // namespace
+}  // namespace escape::testing
