@@ -9,6 +9,7 @@
 
 #include "data/data_code.h"
 #include "game_world.h"
+#include "stage_fixture.h"
 #include "input/input_grab_code.h"
 #include "input/input_hit.h"
 #include "platform/animation_player.h"
@@ -21,71 +22,19 @@
 namespace escape::testing {
 namespace {
 
-constexpr float kDt = 1.0f / 60;
-constexpr Vec2 kFloor{-0.4f, -4.2f};  // no hit area covers it
-constexpr float kBannerTop = -6.45f;  // world y of the banner ad's top edge
-
-int framesToZero(float seconds) {
-  int n = 0;
-  for (float t = seconds; t > 0; t -= kDt) ++n;
-  return n;
-}
-
-struct Stage0 : ::testing::Test {
-  static GameWorldOptions options() {
-    GameWorldOptions o;
-    o.realControllers = {4000};
-    o.registerTypes = [](ComponentRegistry& r) {
-      r.add<PlayCode>("PlayCode");
-      r.add<Stage0Code>("Stage0Code");
-    };
-    return o;
-  }
-  void SetUp() override {
-    g.frame();
-    DataCode::statics(*g.world).TRAP_CENTER_COUNT = 1000;
-    enter();
-  }
-  void enter() {
-    g.hubState().selected_stage = 0;
-    g.hub().setChangeState(MainProcessCode::STATE_PLAY, 1);
-    g.frames(2);
-  }
-  Stage0Code::Statics& st() { return Stage0Code::statics(*g.world); }
-  PlayCode::Statics& play() { return PlayCode::statics(*g.world); }
-  GameObject& obj(const std::string& name) {
-    GameObject* o = play().objectStage->find("anim/base/obj/" + name);
-    if (!o) throw std::runtime_error("no anim/base/obj/" + name + " in prefabStage0");
-    return *o;
-  }
-  bool shown(const std::string& name) { return obj(name).activeSelf(); }
+struct Stage0 : StageFixture<Stage0Code, 0> {
   // The objects whose visibility the stage sets, shown ones listed.
   std::vector<std::string> shownObjects() {
-    std::vector<std::string> out;
-    for (const char* n : {"isu", "isu_on", "mado_open", "mado_close", "INPUT_BUTTON_EVENT_0", "INPUT_BUTTON_EVENT_1",
+    return shownAmong({"isu", "isu_on", "mado_open", "mado_close", "INPUT_BUTTON_EVENT_0", "INPUT_BUTTON_EVENT_1",
                           "INPUT_BUTTON_EVENT_2", "anim_man_nobori_loop", "anim_man_osiri_loop",
-                          "anim_yakuza_run_move"})
-      if (shown(n)) out.push_back(n);
-    return out;
+                          "anim_yakuza_run_move"});
   }
-  void drag(Vec2 from, Vec2 to) {
-    g.touchAt(TouchPhase::Began, from);
-    g.touchAt(TouchPhase::Moved, to);
-    g.touchAt(TouchPhase::Ended, to);
-    g.frame();  // the stage's drop phase
-  }
-  Vec2 at(const std::string& name) { return obj(name).worldPosition().xy(); }
-  Vec2 slot(int i) { return play().items_pos[static_cast<std::size_t>(i)].xy(); }
-  void closePopup() { g.tap(*g.hubState().objectItemBase->find("anim/base/INPUT_BUTTON_CLOSE")); }
   // Takes the chair and puts it under the window: the window is reachable then.
   void chairUnderWindow() {
     g.tap(obj("INPUT_BUTTON_EVENT_0"));
     closePopup();
     drag(slot(0), at("INPUT_BUTTON_EVENT_1"));
   }
-  bool playing(const std::string& name) { return obj(name).get<AnimationPlayer>()->isPlaying(name); }
-
-  GameWorld g{options()};
 };
 
 TEST_F(Stage0, StartsWithTheChairInTheRoomAndTheWindowOutOfReach) {

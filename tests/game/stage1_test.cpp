@@ -11,6 +11,7 @@
 
 #include "data/data_code.h"
 #include "game_world.h"
+#include "stage_fixture.h"
 #include "input/input_hit.h"
 #include "platform/animation_player.h"
 #include "platform/collider.h"
@@ -21,64 +22,14 @@
 namespace escape::testing {
 namespace {
 
-constexpr float kDt = 1.0f / 60;
-constexpr Vec2 kFloor{-0.4f, -4.2f};  // no hit area covers it
-constexpr float kBannerTop = -6.45f;  // world y of the banner ad's top edge
-
-int framesToZero(float seconds) {
-  int n = 0;
-  for (float t = seconds; t > 0; t -= kDt) ++n;
-  return n;
-}
-
-struct Stage1 : ::testing::Test {
-  static GameWorldOptions options() {
-    GameWorldOptions o;
-    o.realControllers = {4000};
-    o.registerTypes = [](ComponentRegistry& r) {
-      r.add<PlayCode>("PlayCode");
-      r.add<Stage1Code>("Stage1Code");
-    };
-    return o;
-  }
-  void SetUp() override {
-    g.frame();
-    DataCode::statics(*g.world).TRAP_CENTER_COUNT = 1000;
-    enter();
-  }
-  void enter() {
-    g.hubState().selected_stage = 1;
-    g.hub().setChangeState(MainProcessCode::STATE_PLAY, 1);
-    g.frames(2);
-  }
-  Stage1Code::Statics& st() { return Stage1Code::statics(*g.world); }
-  PlayCode::Statics& play() { return PlayCode::statics(*g.world); }
-  GameObject& obj(const std::string& name) {
-    GameObject* o = play().objectStage->find("anim/base/obj/" + name);
-    if (!o) throw std::runtime_error("no anim/base/obj/" + name + " in prefabStage1");
-    return *o;
-  }
-  bool shown(const std::string& name) { return obj(name).activeSelf(); }
+struct Stage1 : StageFixture<Stage1Code, 1> {
   // The objects whose visibility the stage sets, shown ones listed.
   std::vector<std::string> shownObjects() {
-    std::vector<std::string> out;
-    for (const char* n :
-         {"door_open", "door_close", "tansu_open", "tansu_close", "key", "mado_side_open", "mado_side_close",
+    return shownAmong({"door_open", "door_close", "tansu_open", "tansu_close", "key", "mado_side_open", "mado_side_close",
           "INPUT_BUTTON_EVENT_0", "INPUT_BUTTON_EVENT_1", "INPUT_BUTTON_EVENT_2", "INPUT_BUTTON_EVENT_3",
-          "anim_man_door_run_loop", "anim_yakuza_run_move", "anim_yakuza_mado_in"})
-      if (shown(n)) out.push_back(n);
-    return out;
+          "anim_man_door_run_loop", "anim_yakuza_run_move", "anim_yakuza_mado_in"});
   }
   GameObject& frameButton(const char* path) { return *play().objectPlayBase->find(path); }
-  void drag(Vec2 from, Vec2 to) {
-    g.touchAt(TouchPhase::Began, from);
-    g.touchAt(TouchPhase::Moved, to);
-    g.touchAt(TouchPhase::Ended, to);
-    g.frame();  // the stage's drop phase
-  }
-  Vec2 at(const std::string& name) { return obj(name).worldPosition().xy(); }
-  Vec2 slot(int i) { return play().items_pos[static_cast<std::size_t>(i)].xy(); }
-  void closePopup() { g.tap(*g.hubState().objectItemBase->find("anim/base/INPUT_BUTTON_CLOSE")); }
   void takeKey() {
     g.tap(obj("INPUT_BUTTON_EVENT_1"));
     g.tap(obj("INPUT_BUTTON_EVENT_2"));
@@ -99,9 +50,6 @@ struct Stage1 : ::testing::Test {
     return g.world->resolve(
         colliderAt(*g.world, g.world->mainCamera()->screenToWorld({screen.x, screen.y, 0}).xy()).object);
   }
-  bool playing(const std::string& name) { return obj(name).get<AnimationPlayer>()->isPlaying(name); }
-
-  GameWorld g{options()};
 };
 
 const std::vector<std::string> kStart{"door_close",           "tansu_close",          "mado_side_close",
