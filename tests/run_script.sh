@@ -3,7 +3,9 @@
 #   run_script.sh HEADLESS SERVER SERVER_ROOT SCRIPT
 # NAME.status beside the script holds the exit status it must end with (default 0);
 # NAME.offline beside it runs the script with no data server at all; NAME.transcript beside it
-# lists texts (one a line) that must each appear in the run's transcript.
+# lists texts (one a line) that must each appear in the run's transcript; NAME.store beside it
+# seeds the progress store the run starts on, one "KEY VALUE" a line (for example "data_open[5] 1";
+# the record's "check" key is added), so that a script can start on a stage that is already open.
 set -u
 headless=$1 server=$2 root=$3 script=$4
 base=${script%.script}
@@ -27,9 +29,31 @@ if [ ! -f "$base.offline" ]; then
   fi
 fi
 
+save=()
+if [ -f "$base.store" ]; then
+  store=$(mktemp -u --suffix=.sqlite)
+  trap 'kill ${pid:-} 2>/dev/null; wait ${pid:-} 2>/dev/null; rm -f "${log:-}" "$store" "$store"-wal "$store"-shm' EXIT
+  sql=$(
+    echo "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value ANY) STRICT, WITHOUT ROWID;"
+    echo "INSERT INTO kv VALUES ('check', 1), ('data_volume', 1.0), ('data_open[0]', 1);"
+    while read -r key value; do
+      [ -z "$key" ] && continue
+      case "$key" in \#*) continue ;; esac
+      if ! [[ "$key" =~ ^[a-z_]+(\[[0-9]+\])?$ && "$value" =~ ^-?[0-9]+(\.[0-9]+)?$ ]]; then
+        echo "$(basename "$base").store: not a KEY VALUE line: $key $value" >&2; exit 1
+      fi
+      echo "INSERT OR REPLACE INTO kv VALUES ('$key', $value);"
+    done < "$base.store"
+  ) || exit 1
+  sqlite3 "$store" <<< "$sql" || { echo "$(basename "$base").store: cannot seed the store"; exit 1; }
+  save=(--save "$store")
+fi
+
 transcript=$(mktemp)
-"$headless" --data-host "$host" --shots "$(mktemp -d)" --transcript "$transcript" "$script"
+shots=$(mktemp -d)
+"$headless" --data-host "$host" "${save[@]}" --shots "$shots" --transcript "$transcript" "$script"
 status=$?
+rm -rf "$shots"
 if [ "$status" -ne "$expected" ]; then
   echo "$(basename "$script"): exit status $status, expected $expected"
   exit 1
