@@ -5,9 +5,12 @@
 // process every frame while play is live. A stage is one small class over this base: its Statics
 // (derived from Links, so the two references come first), init, updateObj, its tap and drop rules
 // and its delayed-call targets listed in methods().
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/component.h"
 
@@ -50,6 +53,11 @@ class StageScript : public Component {
   // and the drop target -> the two log lines -> drop rules -> grab_release -1 -> updateObj).
   virtual void process();
 
+  // The room's puzzle state as bytes: the stage's Statics after the two references, which hold
+  // only ints and int arrays. Tools (the stage checker) read it to tell two states apart and
+  // write it back, then call updateObj, to put the room into a state again.
+  virtual std::span<std::byte> stateBytes() = 0;
+
   // Delayed-call targets several stages list: one page left / right.
   void invoke_to_left();
   void invoke_to_right();
@@ -64,6 +72,14 @@ class StageScript : public Component {
   // The stage's drop rules for target event t (0 to 64) and released item number item; updateObj
   // follows. A drop that matches no rule must change nothing.
   virtual void dropRules(std::int32_t /*t*/, std::int32_t /*item*/) {}
+
+  // stateBytes of a stage's Statics s: everything after the Links it derives from.
+  template <class S>
+  static std::span<std::byte> bytesAfterLinks(S& s) {
+    static_assert(std::is_base_of_v<Links, S> && std::is_trivially_copyable_v<S>,
+                  "a stage's Statics holds plain ints and int arrays after its Links");
+    return {reinterpret_cast<std::byte*>(&s) + sizeof(Links), sizeof(S) - sizeof(Links)};
+  }
 
   // The start of every drop rule's test: t is the rule's target n, item is the rule's item i, and
   // the inventory holds i.

@@ -32,6 +32,8 @@ class Stage0Code : public StageScript {
   void updateObj() override;
   // The five delayed-call targets below, by name.
   std::span<const Method> methods() const override;
+  // The fields above, for the stage checker.
+  std::span<std::byte> stateBytes() override { return bytesAfterLinks(statics(world())); }
 
   // The escape scene, by delayed call at 0, 2, 2, 4 and 4 s after the second window tap. The
   // "nobiri" methods show and hide the object "anim_man_nobori_loop".

@@ -34,6 +34,8 @@ class Stage1Code : public StageScript {
   void updateObj() override;
   // The four delayed-call targets below, by name.
   std::span<const Method> methods() const override;
+  // The fields above, for the stage checker.
+  std::span<std::byte> stateBytes() override { return bytesAfterLinks(statics(world())); }
 
   // The escape scene: the hero's run at 0 s, hidden at 2 s when the yakuza's run starts.
   void invoke_show_anim_man_door_run_loop();

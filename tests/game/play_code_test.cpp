@@ -62,6 +62,7 @@ class ProbeStage : public StageScript {
     return table;
   }
   void invoke_mark() { ++statics(world()).marks; }
+  std::span<std::byte> stateBytes() override { return {}; }  // a probe with no puzzle state
   void later(float seconds) { after(seconds, "invoke_mark"); }
   PlayCode& play() { return *playCode(); }
 
