@@ -2,6 +2,7 @@
 # One entry point for everything: set-up, build, test, play.
 #   ./run.sh play    set up, build and start the game
 #   ./run.sh test    set up, build and run every test (plain, then under ASan+UBSan)
+#                    (--repeat N: the native tests N times in parallel, listing any that failed once)
 #   ./run.sh build   build only
 #   ./run.sh soak    the long robustness runs (random touches, a saving game killed)
 #   ./run.sh bench   benchmarks: frame, screen change, data document, start-up, memory
@@ -84,6 +85,21 @@ case "$cmd" in
     build build "$@"
     ;;
   test)
+    if [ "${1:-}" = "--repeat" ]; then
+      # ./run.sh test --repeat N [ctest options]: the native test binaries N times over, all in
+      # parallel, to find a test that fails only now and then; lists every test that failed once.
+      runs=${2:?"--repeat needs a count"}; shift 2
+      setup
+      build build
+      if (cd build && ctest -j "$JOBS" --repeat until-fail:"$runs" --output-on-failure "$@" > repeat.log 2>&1); then
+        echo "== every test passed $runs times"
+      else
+        echo "== tests that failed at least once in $runs runs (output in build/repeat.log):"
+        grep -E '^[[:space:]]*[0-9]+ - ' build/repeat.log || tail -n 20 build/repeat.log
+        exit 1
+      fi
+      exit 0
+    fi
     setup "${WEB_TEST_PACKAGES[@]}"
     build build
     (cd build && ctest --output-on-failure -j "$JOBS" "$@")

@@ -12,12 +12,16 @@ base=${script%.script}
 expected=0
 [ -f "$base.status" ] && expected=$(tr -d '[:space:]' < "$base.status")
 
+# Everything this run makes lives in one folder of its own, removed when it ends.
+work=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && { kill $pid 2>/dev/null; wait $pid 2>/dev/null; }; rm -rf "$work"' EXIT
+
 host=127.0.0.1:1
 if [ ! -f "$base.offline" ]; then
-  log=$(mktemp)
+  log=$work/server.log
   "$server" --host 127.0.0.1 --port 0 --root "$root" > "$log" 2>&1 &
   pid=$!
-  trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null; rm -f "$log"' EXIT
   host=
   for _ in $(seq 1 200); do
     host=$(grep -o 'http://[0-9.]*:[0-9]*' "$log" | head -n 1 | sed 's|http://||')
@@ -31,8 +35,7 @@ fi
 
 save=()
 if [ -f "$base.store" ]; then
-  store=$(mktemp -u --suffix=.sqlite)
-  trap 'kill ${pid:-} 2>/dev/null; wait ${pid:-} 2>/dev/null; rm -f "${log:-}" "$store" "$store"-wal "$store"-shm' EXIT
+  store=$work/progress.sqlite
   sql=$(
     echo "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value ANY) STRICT, WITHOUT ROWID;"
     echo "INSERT INTO kv VALUES ('check', 1), ('data_volume', 1.0), ('data_open[0]', 1);"
@@ -49,11 +52,9 @@ if [ -f "$base.store" ]; then
   save=(--save "$store")
 fi
 
-transcript=$(mktemp)
-shots=$(mktemp -d)
-"$headless" --data-host "$host" "${save[@]}" --shots "$shots" --transcript "$transcript" "$script"
+transcript=$work/transcript.jsonl
+"$headless" --data-host "$host" "${save[@]}" --shots "$work/shots" --transcript "$transcript" "$script"
 status=$?
-rm -rf "$shots"
 if [ "$status" -ne "$expected" ]; then
   echo "$(basename "$script"): exit status $status, expected $expected"
   exit 1
@@ -67,4 +68,3 @@ if [ -f "$base.transcript" ]; then
     fi
   done < "$base.transcript"
 fi
-rm -f "$transcript"

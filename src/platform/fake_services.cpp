@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 namespace escape {
 
@@ -47,16 +48,24 @@ bool FakeApp::openUrl(const std::string& url) {
 }
 
 bool FakeApp::writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) return false;
+  // The bytes go to a temporary file of this write's own beside path (created exclusively, so two
+  // games writing the same path at once never share one), then take path's place in one rename.
+  std::string tmp;
+  std::FILE* out = nullptr;
+  for (int attempt = 0; !out && attempt < 8; ++attempt) {
+    tmp = path + ".tmp-" + std::to_string(std::random_device{}()) + "-" + std::to_string(writes_++);
+    out = std::fopen(tmp.c_str(), "wbx");
   }
+  if (!out) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  const bool closed = std::fclose(out) == 0;
   std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  return !ec;
+  if (written && closed) std::filesystem::rename(tmp, path, ec);
+  if (!written || !closed || ec) {
+    std::filesystem::remove(tmp, ec);
+    return false;
+  }
+  return true;
 }
 
 std::shared_ptr<FileLoad> FakeApp::loadFile(const std::string& path) { return std::make_shared<ImmediateLoad>(path); }

@@ -2,6 +2,7 @@
 // Recording stand-ins for the services that have no real counterpart on this machine (or that a
 // test wants to watch). Each records what the game asked of it into the journal, in the member
 // the transcript names, and keeps enough state to answer the game truthfully.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ class FakeApp : public AppServices {
   bool quit_ = false;
   Reachability reachability_ = Reachability::ViaLocalArea;
   std::vector<std::string> links_;
+  std::uint64_t writes_ = 0;  // names each write's temporary file
 };
 
 // Records "analytics": {"event": name, "data": {...}}.

@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "temp_folder.h"
+
 #include "flow/main_process_code.h"
 #include "flow/screen_controller.h"
 #include "glue/game_components.h"
@@ -95,7 +97,7 @@ struct GameWorldOptions {
 
 class GameWorld {
  public:
-  explicit GameWorld(GameWorldOptions o = {}) : ads(720, 1280), app(journal, ESCAPE_ASSETS_DIR, "/tmp") {
+  explicit GameWorld(GameWorldOptions o = {}) : ads(720, 1280), app(journal, ESCAPE_ASSETS_DIR, folder.path()) {
     Services s;
     s.journal = &journal;
     s.store = o.store ? o.store : &memory;
@@ -181,6 +183,9 @@ class GameWorld {
     return out;
   }
 
+  // This world's own cache and files, removed with it: worlds of tests that run at the same time
+  // never share a file (the share picture among them).
+  testing_support::TempFolder folder{"escape-game-"};
   Journal journal;
   MemoryStore memory;
   FakeHttpClient http;

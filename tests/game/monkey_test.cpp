@@ -138,6 +138,10 @@ TEST(Monkey, TheSameSeedGivesTheSameRun) {
     std::string out;
     for (const auto& e : m.game().journal.entries())
       out += std::to_string(e.frame) + " " + e.member + " " + e.value.dump() + "\n";
+    // Each world has a cache folder of its own; the runs differ in nothing else.
+    const std::string cache = m.game().app.cacheFolder();
+    for (std::size_t at = out.find(cache); at != std::string::npos; at = out.find(cache, at))
+      out.replace(at, cache.size(), "CACHE");
     return out;
   };
   std::string a = run(7), b = run(7);

@@ -181,7 +181,7 @@ TEST(Share, PlaceholderBecomesTheStoreAddressAndThePictureIsCached) {
   shares = g.journal.values("share");
   ASSERT_EQ(shares.size(), 3u);
   EXPECT_EQ(shares[2]["text"], "もう一度");
-  EXPECT_EQ(shares[2]["file"], "/tmp/share_image.png");
+  EXPECT_EQ(shares[2]["file"], g.app.cacheFolder() + "/share_image.png") << "in the world's own cache folder";
   EXPECT_EQ(shares[1]["file"], shares[2]["file"]) << "the second share replaces the first file";
 }
 

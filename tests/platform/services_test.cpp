@@ -1,11 +1,17 @@
 // The stand-in services: where placeholder ads stand and what they answer, which links may be
 // opened, whole-file writes.
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/fake_services.h"
+#include "test_world.h"
 #include "platform/placeholder_ads.h"
 
 namespace escape {
@@ -103,21 +109,42 @@ TEST(FakeApp, OpensOnlyWebAddressesAndRecordsThem) {
 
 TEST(FakeApp, WritesWholeFilesAndReadsThemBack) {
   Journal journal;
-  auto dir = std::filesystem::temp_directory_path() / ("fake-app-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  FakeApp app(journal, dir.string(), dir.string());
-  std::string path = (dir / "share_image.png").string();
+  TempDir dir;
+  FakeApp app(journal, dir.path(), dir.path());
+  std::string path = dir.path() + "/share_image.png";
   ASSERT_TRUE(app.writeFile(path, {1, 2, 3}));
   ASSERT_TRUE(app.writeFile(path, {4, 5}));  // replaces the earlier file whole
   auto load = app.loadFile(path);
   ASSERT_TRUE(load->done());
   EXPECT_EQ(load->bytes(), (std::vector<std::uint8_t>{4, 5}));
-  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
-  auto missing = app.loadFile((dir / "nothing.png").string());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary file left";
+  auto missing = app.loadFile(dir.path() + "/nothing.png");
   EXPECT_TRUE(missing->bytes().empty());
   EXPECT_NE(missing->error().find("nothing.png"), std::string::npos);
-  EXPECT_FALSE(app.writeFile((dir / "no-such-folder" / "x").string(), {1}));
-  std::filesystem::remove_all(dir);
+  EXPECT_FALSE(app.writeFile(dir.path() + "/no-such-folder/x", {1}));
+}
+
+// Games that write the same file at once (tests in parallel, two windows on one cache folder)
+// each write it whole: none fails because another's temporary file took its place.
+TEST(FakeApp, WritersOfOneFileAtOnceAllSucceed) {
+  TempDir dir;
+  const std::string path = dir.path() + "/share_image.png";
+  std::atomic<int> failures{0};
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 4; ++t)
+    writers.emplace_back([&, t] {
+      Journal journal;
+      FakeApp app(journal, dir.path(), dir.path());
+      const std::vector<std::uint8_t> bytes(4096, static_cast<std::uint8_t>(t));
+      for (int i = 0; i < 200; ++i) failures += !app.writeFile(path, bytes);
+    });
+  for (auto& w : writers) w.join();
+  EXPECT_EQ(failures, 0);
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> got((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_EQ(got.size(), 4096u) << "a whole file, not a mix";
+  EXPECT_EQ(std::count(got.begin(), got.end(), got[0]), 4096) << "one writer's bytes";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary file left";
 }
 
 TEST(FakeServices, RecordWhatTheGameAskedInTranscriptMembers) {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <stdlib.h>
 
+#include "temp_folder.h"
 #include "platform/fault.h"
 #include "platform/journal.h"
 #include "platform/world.h"
@@ -45,31 +46,10 @@ template <class F> std::string faultOf(F&& fn) {
   return "";
 }
 
-// A fresh folder under the system's temp folder (mkdtemp), removed with this object; safe
-// when tests run in parallel.
-class TempDir {
+// A fresh folder of the test's own, removed with this object.
+class TempDir : public testing_support::TempFolder {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "escape-platform-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temp folder from " + pattern);
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string path() const { return path_.string(); }
-  // Writes text to the file at relative path rel (folders made as needed).
-  void write(std::string_view rel, std::string_view text) const {
-    auto p = path_ / rel;
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
-  }
-
- private:
-  std::filesystem::path path_;
+  TempDir() : TempFolder("escape-platform-") {}
 };
 
 }  // namespace escape

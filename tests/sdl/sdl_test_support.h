@@ -9,33 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "temp_folder.h"
+
 namespace escape::sdl_test {
 
-// A fresh folder under the system's temp folder, removed with this object.
-class TempFolder {
+// A fresh folder of the test's own, removed with this object.
+class TempFolder : public testing_support::TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "escape-sdl-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temp folder from " + pattern);
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  std::string path() const { return path_.string(); }
-  std::string file(std::string_view rel) const { return (path_ / rel).string(); }
-  // Writes text to the file at relative path rel (folders made as needed).
-  void write(std::string_view rel, std::string_view text) const {
-    auto p = path_ / rel;
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
-  }
-
- private:
-  std::filesystem::path path_;
+  TempFolder() : testing_support::TempFolder("escape-sdl-") {}
 };
 
 // A square SVG of one colour ("#ffffff").
