@@ -73,6 +73,32 @@ const json* stringAt(const json& obj, const char* key) {
 
 ConnectionCode::Statics& ConnectionCode::statics(World& w) { return w.state<Statics>(); }
 
+namespace {
+
+// With every backslash gone an author cannot write \n, so a line break typed into a hint is the
+// only way to break its line: inside strings, raw line breaks and tabs become their escapes (a
+// "\r\n" one line break) before the reader sees them. No quote can be escaped any more, so every
+// '"' opens or closes a string. Other control characters stay errors.
+void escapeLineBreaksInStrings(std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') inString = !inString;
+    if (!inString || (c != '\n' && c != '\r' && c != '\t')) {
+      out += c;
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\n' || i + 1 == text.size() || text[i + 1] != '\n') {
+      out += "\\n";  // "\n", a lone "\r", or the "\n" that ends a "\r\n"
+    }
+  }
+  text = std::move(out);
+}
+
+}  // namespace
+
 std::string ConnectionCode::API_OUT_DATA(World& w) {
   // The scheme follows the page in a browser served over https; everywhere else it is http.
   std::string scheme = w.config().setting("data_scheme", "http") == "https" ? "https" : "http";
@@ -85,6 +111,7 @@ void ConnectionCode::start() {
 
 bool ConnectionCode::applyDocument(World& w, std::string text) {
   std::erase(text, '\\');
+  escapeLineBreaksInStrings(text);
   if (nestingDepth(text, kMaxDepth) > kMaxDepth) return false;
   json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded() || !doc.is_object()) return false;

@@ -12,7 +12,10 @@ namespace escape {
 struct HttpLimits {
   std::size_t maxBodyBytes = 1 << 20;  // a larger response is an error
   int maxRedirects = 5;                // redirects followed, http/https only
-  long connectTimeoutMs = 10000;
+  // A connection (and, in the browser, a response's headers) not there by then is an error. Kept
+  // well above the data download's own 20 s watch, which is the limit the player meets: the
+  // client's limit is only a backstop for requests nothing else watches.
+  long connectTimeoutMs = 60000;
 };
 
 // One GET, in flight or finished. The game polls it once per frame; nothing here blocks.

@@ -117,6 +117,28 @@ TEST_F(Reader, BackslashesAreRemovedBeforeParsing) {
   EXPECT_EQ(d.IOS_STORE_URL, "https://store.example/ios");
 }
 
+// An author cannot write \n (backslashes go), so a line break typed into a text is kept as one;
+// a tab too. Outside strings they are plain white space; other control characters stay errors.
+TEST_F(Reader, RawLineBreaksAndTabsInsideStringsAreKept) {
+  struct Case {
+    const char* typed;
+    const char* read;
+  } cases[] = {{"a\nb", "a\nb"}, {"a\r\nb", "a\nb"}, {"a\rb", "a\nb"}, {"a\tb", "a\tb"}, {"a\n\n", "a\n\n"}};
+  for (const auto& c : cases) {
+    std::string text = validDocument().dump(1);  // one key a line: line breaks between strings too
+    const std::string hint = "\"HINT0\": \"";
+    std::size_t at = text.find(hint);
+    ASSERT_NE(at, std::string::npos);
+    std::size_t end = text.find('"', at + hint.size());
+    text.replace(at + hint.size(), end - at - hint.size(), c.typed);
+    EXPECT_TRUE(apply(text)) << c.read;
+    EXPECT_EQ(DataCode::getDataHint_HINT0(*g.world, 0), c.read);
+  }
+  std::string bell = validDocument().dump();
+  bell.insert(bell.find("https://store.example/ios") + 5, "\x07");
+  EXPECT_FALSE(apply(bell)) << "a bell inside a string is still not a document";
+}
+
 TEST_F(Reader, TextsThatAreNotADocumentFail) {
   std::string deep(5000, '[');
   std::string nested = "{\"Hints\":" + std::string(3000, '{');
@@ -210,6 +232,27 @@ TEST_F(Download, FailuresShowThePopupWhoseCloseButtonQuits) {
   g.tap(*g.world->find("prefabResourceBase/popupError/INPUT_BUTTON_CLOSE"));
   EXPECT_TRUE(g.app.quitRequested());
   EXPECT_EQ(hub.main_state, 1000);
+}
+
+// A document the reader rejects ends on the error popup, as a failed download does.
+TEST_F(Download, ARejectedDocumentShowsThePopup) {
+  std::string broken = validDocument().dump();
+  broken.insert(broken.find("https://store.example/ios") + 5, "\x01");
+  g.http.respond(kUrl, broken);
+  g.frame();
+  runUntilSettled(600);
+  EXPECT_EQ(hub.sub_state, 3);
+  EXPECT_TRUE(popup()->activeInHierarchy());
+}
+
+TEST_F(Download, ATypedLineBreakInAHintIsReadAndTheTitleFollows) {
+  std::string text = validDocument().dump();
+  text.insert(text.find("\"HINT0\":\"") + 9, "一行目\n");
+  g.http.respond(kUrl, text);
+  g.frame();
+  runUntilSettled(600);
+  EXPECT_EQ(hub.change_state, 2000) << "read, and on to the title";
+  EXPECT_EQ(DataCode::getDataHint_HINT0(*g.world, 0).rfind("一行目\n", 0), 0u);
 }
 
 TEST_F(Download, AServerThatNeverAnswersTimesOutAfterTwentySeconds) {

@@ -1,7 +1,15 @@
 // The download against a real server on loopback, through libcurl: every fault a real network
 // brings ends in the error popup, never a crash or a hang.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include <httplib.h>
 #include <gtest/gtest.h>
@@ -139,6 +147,91 @@ TEST(DownloadOverTheNetwork, ARefusedConnectionEndsInTheErrorPopup) {
   }
   Outcome o = runLoading(host);
   EXPECT_TRUE(o.popup);
+}
+
+// A loopback listener that lets connections in but never answers them: with backlog true its
+// queue is kept full, so a new connection is never even accepted by the system (its SYN is
+// dropped and retried); otherwise each connection is accepted and then left silent.
+class SilentListener {
+ public:
+  explicit SilentListener(bool fullBacklog) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), size) != 0 || ::listen(fd_, 0) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &size) != 0)
+      ADD_FAILURE() << "could not set up a loopback listener";
+    port_ = ntohs(a.sin_port);
+    if (fullBacklog) {
+      // Fill the queue: connections nobody accepts, until one no longer gets in at once.
+      for (int i = 0; i < 8; ++i) {
+        int c = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(c, reinterpret_cast<sockaddr*>(&a), size);
+        fillers_.push_back(c);
+      }
+    } else {
+      acceptor_ = std::thread([this] {
+        while (!stop_) {
+          pollfd p{fd_, POLLIN, 0};
+          if (::poll(&p, 1, 20) == 1) {
+            int c = ::accept(fd_, nullptr, nullptr);
+            if (c >= 0) fillers_.push_back(c);
+          }
+        }
+      });
+    }
+  }
+  ~SilentListener() {
+    stop_ = true;
+    if (acceptor_.joinable()) acceptor_.join();
+    for (int c : fillers_) ::close(c);
+    if (fd_ >= 0) ::close(fd_);
+  }
+  std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  int fd_ = -1, port_ = 0;
+  std::vector<int> fillers_;
+  std::atomic<bool> stop_{false};
+  std::thread acceptor_;
+};
+
+// The loading screen against a host that never answers, with frames paced to the wall clock as
+// every backend paces them while a request is in flight: the game's own 20 s watch ends the
+// download ("www Timeout"), and nothing gives up before it.
+TEST(DownloadOverTheNetwork, ASilentServerMeetsTheTwentySecondWatchAndNothingEarlier) {
+  struct Result {
+    bool timeoutLogged = false, errorBefore = false;
+    double seconds = 0;
+  };
+  auto run = [](const std::string& host, Result& r) {
+    CurlHttpClient curl;
+    GameWorld g({.realControllers = {1000}, .http = &curl, .settings = {{"data_host", host}}});
+    auto& hub = g.hubState();
+    const auto start = std::chrono::steady_clock::now();
+    auto next = start;
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(40)) {
+      next += std::chrono::microseconds(16667);
+      std::this_thread::sleep_until(next);
+      g.frame();
+      if (hub.sub_state == 3 || hub.change_state == 2000) break;
+    }
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.timeoutLogged = g.world->log().contains("www Timeout");
+  };
+  SilentListener full(true), silent(false);
+  Result a, b;
+  // Both at once: the test waits out the 20 s once.
+  std::thread ta([&] { run(full.host(), a); });
+  std::thread tb([&] { run(silent.host(), b); });
+  ta.join();
+  tb.join();
+  for (auto [name, r] : {std::pair{"a full backlog", a}, std::pair{"a silent connection", b}}) {
+    EXPECT_TRUE(r.timeoutLogged) << name << ": ended without the game's watch, after " << r.seconds << " s";
+    EXPECT_GE(r.seconds, 19.5) << name;
+  }
 }
 
 }  // namespace
