@@ -90,6 +90,10 @@ void PlayCode::init() {
 void PlayCode::destroy() {
   World& w = world();
   Statics& s = statics(w);
+  // A drag left open (a cancelled touch) must not leave the dragged item's picture over the next
+  // screen.
+  if (s.mainProcessCode) s.mainProcessCode->hideGrab();
+  s.grab = -1;
   if (s.objectPlayBase) w.destroy(s.objectPlayBase);
   if (s.objectStage) w.destroy(s.objectStage);
   s.objectPlayBase = nullptr;
@@ -368,7 +372,15 @@ void PlayCode::turnPage(std::int32_t page, const char* clip) {
   Statics& s = statics(w);
   s.page = page;
   MainProcessCode::statics(w).wait_timer = kPageSlideWait;
-  if (s.mainProcessCode) s.mainProcessCode->setAnimation(componentAt<AnimationPlayer>(s.objectStage, "anim"), clip);
+  // A room whose slide is missing would turn its page without moving: an authoring fault (thrown
+  // in tests, one log line in the game), never a silent no-op.
+  auto* anim = componentAt<AnimationPlayer>(s.objectStage, "anim");
+  if (!anim || !anim->state(clip))
+    w.fault(std::string(kStageTemplate) + std::to_string(s.stage) + ": " +
+            (anim ? "no clip \"" + std::string(clip) + "\" on its \"anim\" child"
+                  : std::string("no \"anim\" child with an animation player to slide its pages")));
+  else if (s.mainProcessCode)
+    s.mainProcessCode->setAnimation(anim, clip);
   w.invoke(*this, "invokeSetLRButtons", 0);
 }
 

@@ -221,6 +221,45 @@ TEST(PlayScreenLife, AStageWithoutTemplateOrScriptIsAFaultAndPlayGoesOn) {
   }
 }
 
+// A room whose page slide is missing: the turn is an authoring fault naming the template and
+// the clip (thrown in tests, logged in the game), not a page that turns without moving.
+TEST(PlayScreenLife, AMissingPageClipIsAFaultNamingTheTemplateAndTheClip) {
+  struct Case {
+    const char* without;  // the clip taken out, or "anim" for no player at all
+    const char* fault;
+  } cases[] = {{"stage_center_to_right", "prefabStage3: no clip \"stage_center_to_right\""},
+               {"anim", "prefabStage3: no \"anim\" child"}};
+  for (const auto& c : cases) {
+    PlayScreen p({}, /*strict=*/false);
+    nlohmann::json room = probeRoom(3);
+    for (auto& child : room["children"])
+      if (child["name"] == "anim") {
+        for (auto it = child["components"].begin(); it != child["components"].end(); ++it)
+          if ((*it)["type"] == "AnimationPlayer") {
+            if (std::string(c.without) == "anim") {
+              child["components"].erase(it);
+            } else {
+              auto& clips = (*it)["clips"];
+              for (auto k = clips.begin(); k != clips.end(); ++k)
+                if ((*k)["name"] == c.without) {
+                  clips.erase(k);
+                  break;
+                }
+            }
+            break;
+          }
+      }
+    p.g.world->templates().define("Prefabs/Stages/prefabStage3", room);
+    auto& sift = DataCode::statics(*p.g.world).ROOM_SIFT;
+    sift[9] = sift[10] = sift[11] = 1;  // the room table allows every turn from the centre
+    p.enter(3);
+    p.code().toRight();
+    ASSERT_FALSE(p.g.world->faults().empty()) << c.without;
+    EXPECT_NE(p.g.world->faults().back().find(c.fault), std::string::npos) << p.g.world->faults().back();
+    EXPECT_TRUE(p.g.world->log().contains("error: Prefabs/Stages/prefabStage3")) << "one log line in the game";
+  }
+}
+
 // ---- timers
 
 TEST(PlayTimers, WaitCountsBeforeFailureAndTheScriptRestsUntilBothAreDone) {

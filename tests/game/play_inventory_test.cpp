@@ -208,5 +208,21 @@ TEST_F(Inventory, ACancelledTouchLeavesTheDragOpenForTheNextTouch) {
   EXPECT_EQ(slot(0).color.a, 1);
 }
 
+// A drag left open by a cancelled touch when a timer then leaves play: the dragged picture goes
+// with the play screen instead of floating over the clear screen.
+TEST_F(Inventory, AnOpenDragsPictureGoesWithThePlayScreen) {
+  play().addItem(7);
+  g.touchAt(TouchPhase::Began, slotCentre(0));
+  g.touchAt(TouchPhase::Moved, {0, -2});
+  g.touchAt(TouchPhase::Canceled, {0, -2});
+  g.frames(3);
+  ASSERT_TRUE(grabPicture().activeSelf());
+  play().setClearTimer(0.1f);
+  g.frames(60);
+  ASSERT_EQ(g.hubState().main_state, MainProcessCode::STATE_SUCCESS);
+  EXPECT_FALSE(grabPicture().activeSelf()) << "no item picture over the clear screen";
+  EXPECT_EQ(s().grab, -1);
+}
+
 }  // namespace
 }  // namespace escape::testing
