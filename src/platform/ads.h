@@ -36,6 +36,12 @@ class AdService {
   virtual void showInterstitial(AdId id) = 0;
   virtual void destroyInterstitial(AdId id) = 0;
 
+  // Where the game is drawn on the screen, in screen pixels (top-left origin): views stand
+  // inside it and are sized from its width, as on a phone whose screen is the game. The world
+  // tells it whenever the camera's area changes (a window that is not 9:16 has bars beside or
+  // above the game). Services that place their views themselves may ignore it.
+  virtual void setGameArea(const Rect& /*pixels*/) {}
+
   virtual std::vector<AdOnScreen> onScreen() const = 0;
   // The player closes the interstitial that shows; false when none does.
   virtual bool closeInterstitial() = 0;

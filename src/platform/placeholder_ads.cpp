@@ -65,13 +65,14 @@ void PlaceholderAds::destroyInterstitial(AdId id) {
 }
 
 Rect PlaceholderAds::rectOf(const View& v) const {
-  float W = static_cast<float>(w_), H = static_cast<float>(h_);
-  if (v.interstitial) return {0, 0, W, H};
-  float dp = W / 360.0f;
+  const Rect screen{0, 0, static_cast<float>(w_), static_cast<float>(h_)};
+  if (v.interstitial) return screen;  // an interstitial takes the whole screen, bars and all
+  const Rect a = area_.w > 0 && area_.h > 0 ? area_ : screen;
+  float dp = a.w / 360.0f;
   float w = (v.size == AdSize::Banner ? 320.0f : 300.0f) * dp;
   float h = (v.size == AdSize::Banner ? 50.0f : 250.0f) * dp;
-  float x = (W - w) / 2;
-  float y = v.position == AdPosition::Bottom ? H - h : (H - h) / 2;
+  float x = a.x + (a.w - w) / 2;
+  float y = a.y + (v.position == AdPosition::Bottom ? a.h - h : (a.h - h) / 2);
   return {x, y, w, h};
 }
 

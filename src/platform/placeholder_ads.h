@@ -1,8 +1,8 @@
 #pragma once
 // An advertising service with no network: every load succeeds at once, and the views stand
 // where real ones would (a 320 x 50 dp banner at the bottom, 300 x 250 dp rectangles at the
-// centre or the bottom, a full-screen interstitial), sized from the screen width as a phone of
-// 360 dp across. The desktop, web and headless builds draw them as marked placeholders; it also
+// centre or the bottom, a full-screen interstitial), inside the game's area and sized from its
+// width as a phone of 360 dp across (the whole screen until the world names the area). The desktop, web and headless builds draw them as marked placeholders; it also
 // records every call for tests.
 #include <map>
 #include <string>
@@ -16,6 +16,7 @@ class PlaceholderAds : public AdService {
  public:
   PlaceholderAds(int screenWidth, int screenHeight) : w_(screenWidth), h_(screenHeight) {}
   void setScreenSize(int w, int h) { w_ = w, h_ = h; }
+  void setGameArea(const Rect& pixels) override { area_ = pixels; }
 
   AdId createBanner(const std::string& unitId, AdSize size, AdPosition position) override;
   void loadBanner(AdId id) override;
@@ -45,6 +46,7 @@ class PlaceholderAds : public AdService {
   View* find(AdId id);
 
   int w_, h_;
+  Rect area_;  // empty: the whole screen
   AdId next_ = 1;
   std::map<AdId, View> views_;
   std::vector<std::string> calls_;

@@ -1,4 +1,5 @@
 #include "world.h"
+#include "ads.h"
 
 #include <algorithm>
 
@@ -346,6 +347,11 @@ void World::buildDrawList() {
   }
   drawList_.clearColor = cam->backgroundColor;
   drawList_.viewport = cam->pixelRect();
+  // The ads stand in the game's area, wherever the camera puts it on this screen.
+  if (services_.ads && drawList_.viewport != adsArea_) {
+    adsArea_ = drawList_.viewport;
+    services_.ads->setGameArea(adsArea_);
+  }
   forEachLive([&](const GameObject& o, std::uint32_t index) {
     for (std::size_t i = 0; i < o.componentCount(); ++i) {
       Component* c = o.component(i);

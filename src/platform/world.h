@@ -198,6 +198,7 @@ class World {
   TemplateCache templates_;
   TaskScheduler tasks_;
   DrawList drawList_;
+  Rect adsArea_;  // the game area the ads were last told of
 
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Slot> slots_;

@@ -93,11 +93,14 @@ struct GameWorldOptions {
   std::function<void(ComponentRegistry&)> registerTypes;
   // false: faults are logged and kept (world->faults()) instead of thrown.
   bool strict = true;
+  // The screen in pixels (the camera fits the 9:16 game inside it).
+  int screenWidth = 720, screenHeight = 1280;
 };
 
 class GameWorld {
  public:
-  explicit GameWorld(GameWorldOptions o = {}) : ads(720, 1280), app(journal, ESCAPE_ASSETS_DIR, folder.path()) {
+  explicit GameWorld(GameWorldOptions o = {})
+      : ads(o.screenWidth, o.screenHeight), app(journal, ESCAPE_ASSETS_DIR, folder.path()) {
     Services s;
     s.journal = &journal;
     s.store = o.store ? o.store : &memory;
@@ -113,6 +116,8 @@ class GameWorld {
     WorldConfig c;
     c.assetsDir = ESCAPE_ASSETS_DIR;
     c.strict = o.strict;
+    c.screenWidth = o.screenWidth;
+    c.screenHeight = o.screenHeight;
     c.settings = o.settings;
     world = std::make_unique<World>(c, s);
     registerGameComponents(world->registry());

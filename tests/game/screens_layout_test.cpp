@@ -2,9 +2,16 @@
 // game: every tappable thing is a button of sprite, collider of the same size and label; at least
 // 1.2 x 1.2 units; inside the view and above the banner; on the clear and miss screens above the
 // rectangle ad; no two targets overlap; no ad covers a target.
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "data/data_code.h"
 #include "game_world.h"
+#include "platform/touch_target.h"
+#include "play/play_code.h"
 #include "platform/collider.h"
 #include "platform/sprite.h"
 #include "platform/text_label.h"
@@ -108,6 +115,79 @@ TEST(ScreenLayout, TargetsAreButtonsLargeEnoughInViewAndClearOfTheAds) {
         EXPECT_FALSE(overlap(screenRectOf(cam, o->get<Collider>()->bounds()), ad.rect)) << ad.kind << " covers " << o->name();
     }
   }
+}
+
+// On every shape of screen, from a tall phone to a landscape window, the camera fits the 9:16
+// game inside it and the ads stand inside the game: every button of every screen and overlay a
+// player meets stays tappable with the rectangle (or the centre trap and its rectangle) up.
+TEST(ScreenLayout, ButtonsStayTappableWithTheAdsUpOnEveryScreenShape) {
+  struct Shape {
+    const char* name;
+    int w, h;
+  } shapes[] = {{"9:21", 720, 1680}, {"9:19.5", 720, 1560}, {"9:16", 720, 1280}, {"3:4", 768, 1024},
+                {"4:5", 800, 1000},  {"1:1", 1000, 1000},   {"4:3", 1024, 768},  {"16:9", 1280, 720}};
+  // A moment of the game: how to reach it, and the object whose buttons the player has then.
+  struct Moment {
+    const char* name;
+    int state;
+    std::function<GameObject*(GameWorld&)> open;
+  };
+  auto base = [](const char* name) { return [name](GameWorld& g) { return g.world->find(name); }; };
+  const Moment moments[] = {
+      {"title", 2000, base("prefabIntroBase")},
+      {"stage select", 3000, base("prefabStageBase")},
+      {"play", 4000, [](GameWorld& g) { return PlayCode::statics(*g.world).objectPlayBase; }},
+      {"item popup", 4000,
+       [](GameWorld& g) {
+         g.world->find("System/PlayCode")->get<PlayCode>()->showItemPopup(0);
+         return g.hubState().objectItemBase;
+       }},
+      {"menu", 4000,
+       [](GameWorld& g) {
+         g.world->find("System/PlayCode")->get<PlayCode>()->showMenuPopup();
+         return g.hubState().objectMenuBase;
+       }},
+      {"hint check", 4000,
+       [](GameWorld& g) {
+         g.hub().showHintCheck();
+         return g.hubState().objectHintCheckBase;
+       }},
+      {"clear", 5000, base("prefabSuccessBase")},
+      {"miss", 6000, base("prefabMissBase")},
+  };
+  for (const auto& shape : shapes)
+    for (const auto& m : moments)
+      for (bool centreTrap : {false, true}) {
+        SCOPED_TRACE(std::string(shape.name) + " " + m.name + (centreTrap ? " with the centre trap" : ""));
+        GameWorld g({.realControllers = {2000, 3000, 4000, 5000, 6000},
+                     .screenWidth = shape.w,
+                     .screenHeight = shape.h});
+        g.frame();
+        auto& d = DataCode::statics(*g.world);
+        d.INTERSTITIAL_COUNT = 1000;  // no interstitial over everything
+        d.TRAP_CENTER_COUNT = centreTrap ? 1 : 1000;
+        g.hub().setChangeState(m.state, 1);
+        g.frames(2);
+        GameObject* top = m.open(g);
+        g.frames(static_cast<int>((d.TRAP_TIME + 2.2f) * 60));  // the clear screen's buttons, the centre trap
+        if (centreTrap && g.hubState().trap_center_flag) top = g.hubState().objectTrapCenterBase;
+        ASSERT_NE(top, nullptr);
+        ASSERT_TRUE(top->activeInHierarchy());
+        std::vector<GameObject*> buttons;
+        collectTargets(*top, buttons);
+        int checked = 0;
+        for (GameObject* o : buttons) {
+          if (o->name().rfind("INPUT_BUTTON_", 0) != 0) continue;
+          TouchSpot spot;
+          const std::string error =
+              locateTarget(*g.world, Target{Target::Kind::Name, o->name(), 0, o->name()}, {}, spot);
+          if (error.find("off screen") != std::string::npos && o->get<Collider>()->bounds().y > kHalfHeight)
+            continue;  // a slot moved out of view on purpose
+          EXPECT_EQ(error, "") << o->name();
+          ++checked;
+        }
+        EXPECT_GT(checked, 0) << "some button to tap";
+      }
 }
 
 }  // namespace
