@@ -99,10 +99,12 @@ void escapeLineBreaksInStrings(std::string& text) {
 
 }  // namespace
 
-std::string ConnectionCode::API_OUT_DATA(World& w) {
+std::string ConnectionCode::API_OUT_DATA(World& w) { return serverAddress(w, kDataPath); }
+
+std::string ConnectionCode::serverAddress(World& w, std::string_view path) {
   // The scheme follows the page in a browser served over https; everywhere else it is http.
   std::string scheme = w.config().setting("data_scheme", "http") == "https" ? "https" : "http";
-  return scheme + "://" + w.config().setting("data_host", "127.0.0.1:8642") + kDataPath;
+  return scheme + "://" + w.config().setting("data_host", "127.0.0.1:8642") + std::string(path);
 }
 
 void ConnectionCode::start() {

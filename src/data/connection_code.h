@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/component.h"
 #include "platform/task.h"
@@ -36,6 +37,9 @@ class ConnectionCode : public Component {
   // The data endpoint: http:// (https:// when the setting "data_scheme" says so) + the build
   // setting "data_host" + the document's path.
   static std::string API_OUT_DATA(World& w);
+  // path ("/privacy.html") on the data endpoint's host, with the data document's scheme: the
+  // pages that the game's own server serves beside the document.
+  static std::string serverAddress(World& w, std::string_view path);
 
   void start() override;
 

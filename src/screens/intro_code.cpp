@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/connection_code.h"
 #include "data/data_code.h"
 #include "flow/main_process_code.h"
 #include "input/input_code.h"
@@ -82,11 +83,11 @@ void IntroCode::process() {
   for (int i = 0; i < kOsusumeCount; ++i)
     if (hub.checkInput(InputCode::INPUT_BUTTON_OSUSUME0 + i)) {
       SoundCode::playSE(w, 0, true);
-      openLink(kOsusumeUrlSettings[i], kOsusumeUrlDefaults[i]);
+      openLink(kOsusumeUrlSettings[i], "");
     }
   if (hub.checkInput(InputCode::INPUT_BUTTON_PP)) {
     SoundCode::playSE(w, 0, true);
-    openLink(kPrivacyPolicySetting, kPrivacyPolicyDefault);
+    openLink(kPrivacyPolicySetting, ConnectionCode::serverAddress(w, kPrivacyPolicyPath));
   }
   // A press that began on empty space.
   if (hub.checkInput(InputCode::INPUT_DOWN)) {
@@ -106,9 +107,13 @@ void IntroCode::changeVolume(float volume) {
   setStatus();
 }
 
-void IntroCode::openLink(const char* setting, const char* fallback) {
+void IntroCode::openLink(const char* setting, const std::string& fallback) {
   World& w = world();
   const std::string url = w.config().setting(setting, fallback);
+  if (url.empty()) {
+    w.log().write(std::string("IntroCode: this build sets no address in ") + setting + ", so the button opens nothing");
+    return;
+  }
   if (!w.services().app->openUrl(url))
     w.log().write(std::string("IntroCode: the link '") + url + "' of the setting " + setting +
                   " was not opened: only http and https addresses are");

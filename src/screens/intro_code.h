@@ -16,15 +16,14 @@ class IntroCode : public ScreenController {
   static constexpr std::int32_t kOsusumeCount = 5;
   // Presses on empty space after which effect 1 plays, once per visit of the screen.
   static constexpr std::int32_t kSecretPressCount = 300;
-  // Build settings of the recommended-app store pages (one per button) and their placeholders.
+  // Build settings of the recommended-app store pages, one per button. A build without one opens
+  // nothing for that button (and says so in the log): there is no placeholder page.
   static constexpr const char* kOsusumeUrlSettings[kOsusumeCount] = {"osusume_url_0", "osusume_url_1", "osusume_url_2",
                                                                      "osusume_url_3", "osusume_url_4"};
-  static constexpr const char* kOsusumeUrlDefaults[kOsusumeCount] = {
-      "https://example.com/apps/0", "https://example.com/apps/1", "https://example.com/apps/2",
-      "https://example.com/apps/3", "https://example.com/apps/4"};
-  // Build setting of the privacy-policy page and its placeholder.
+  // Build setting of the privacy-policy page; by default the game's own page on the data
+  // endpoint's host (server/privacy.html), served beside the data document.
   static constexpr const char* kPrivacyPolicySetting = "privacy_policy_url";
-  static constexpr const char* kPrivacyPolicyDefault = "https://example.com/privacy";
+  static constexpr const char* kPrivacyPolicyPath = "/privacy.html";
   // The share picture handed to the hub's share call.
   static constexpr const char* kShareImage = "share_image.png";
 
@@ -53,8 +52,9 @@ class IntroCode : public ScreenController {
  private:
   // Sets data_volume, applies it to music and effects, saves, plays effect 0, refreshes the buttons.
   void changeVolume(float volume);
-  // Opens the address of a build setting in the browser; logs a line when the platform refuses it.
-  void openLink(const char* setting, const char* fallback);
+  // Opens the address of a build setting (fallback when the build sets none) in the browser; logs
+  // a line when there is no address or the platform refuses it.
+  void openLink(const char* setting, const std::string& fallback);
 };
 
 }  // namespace escape

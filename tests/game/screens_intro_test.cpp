@@ -1,6 +1,9 @@
 // The title screen on the bundled scene, through the real frame loop and taps on its template:
 // the sound buttons and the stored volume, the press counter on empty space, the recommended-app
 // and privacy links, review, share, the start button and the title music.
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <gtest/gtest.h>
 
 #include "data/data_code.h"
@@ -152,11 +155,39 @@ TEST(TitleScreen, RecommendedAppsOpenTheirSettingsLinks) {
   Title t(std::move(o));
   for (int i = 0; i < 5; ++i) t.g.tap(t.button("INPUT_BUTTON_OSUSUME" + std::to_string(i)));
   t.g.tap(t.button("INPUT_BUTTON_PP"));
-  EXPECT_EQ(t.g.app.links(), (std::vector<std::string>{"https://example.com/apps/0", "https://apps.example/one",
-                                                       "https://example.com/apps/2", "https://example.com/apps/3",
-                                                       "https://example.com/apps/4", "https://legal.example/pp"}));
+  EXPECT_EQ(t.g.app.links(), (std::vector<std::string>{"https://apps.example/one", "https://legal.example/pp"}))
+      << "an app button without an address opens nothing";
+  for (int i : {0, 2, 3, 4})
+    EXPECT_TRUE(t.g.world->log().contains("sets no address in osusume_url_" + std::to_string(i))) << i;
   EXPECT_EQ(t.effects(), std::vector<int>(6, 0));
   EXPECT_EQ(t.intro().count, 0);
+}
+
+// Without a build setting the privacy button opens the game's own page, on the data document's
+// host and scheme.
+TEST(TitleScreen, ThePrivacyPolicyIsTheGamesOwnPageBesideTheDataDocument) {
+  struct Case {
+    std::map<std::string, std::string, std::less<>> settings;
+    const char* url;
+  } cases[] = {{{}, "http://127.0.0.1:8642/privacy.html"},
+               {{{"data_host", "game.example:8080"}, {"data_scheme", "https"}}, "https://game.example:8080/privacy.html"}};
+  for (const auto& c : cases) {
+    GameWorldOptions o = titleGame();
+    o.settings = c.settings;
+    Title t(std::move(o));
+    t.g.tap(t.button("INPUT_BUTTON_PP"));
+    EXPECT_EQ(t.g.app.links(), std::vector<std::string>{c.url});
+  }
+}
+
+// The page is there: escape-server serves server/ as it is, beside the data document.
+TEST(TitleScreen, ThePrivacyPageSaysWhatTheGameStoresAndSends) {
+  std::ifstream in(std::string(ESCAPE_SERVER_DIR) + "/privacy.html");
+  ASSERT_TRUE(in) << "server/privacy.html";
+  std::stringstream page;
+  page << in.rdbuf();
+  for (const char* says : {"<html", "dataJson.txt", "localStorage", "広告"})
+    EXPECT_NE(page.str().find(says), std::string::npos) << says;
 }
 
 TEST(TitleScreen, ALinkThatIsNotAWebAddressIsRefusedAndLogged) {
