@@ -57,10 +57,11 @@ inline void expectTargetsFit(const std::vector<RoomTarget>& targets,
     return false;
   };
   for (std::size_t i = 0; i < rects.size(); ++i)
-    for (std::size_t j = i + 1; j < rects.size(); ++j)
-      if (!excused(i, j))
-        EXPECT_TRUE(apart(rects[i], rects[j]))
-            << targets[i].object->name() << " and " << targets[j].object->name() << " overlap";
+    for (std::size_t j = i + 1; j < rects.size(); ++j) {
+      if (excused(i, j)) continue;
+      EXPECT_TRUE(apart(rects[i], rects[j]))
+          << targets[i].object->name() << " and " << targets[j].object->name() << " overlap";
+    }
 }
 
 }  // namespace escape::testing
