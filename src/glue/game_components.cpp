@@ -26,6 +26,8 @@
 #include "sound/sound_code.h"
 #include "stages/stage0_code.h"
 #include "stages/stage1_code.h"
+#include "stages/stage4_code.h"
+#include "stages/stage5_code.h"
 
 namespace escape {
 
@@ -46,6 +48,8 @@ void registerGameComponents(ComponentRegistry& r) {
   r.add<PlayCode>("PlayCode");
   r.add<Stage0Code>("Stage0Code");
   r.add<Stage1Code>("Stage1Code");
+  r.add<Stage4Code>("Stage4Code");
+  r.add<Stage5Code>("Stage5Code");
   r.add<AdMobBannerCode>("AdMobBannerCode");
   r.add<AdMobSmartBannerCode>("AdMobSmartBannerCode");
   r.add<AdMobInterstitialCode>("AdMobInterstitialCode");
