@@ -37,9 +37,19 @@ Task AndroidImageShare::Share(std::string shareText, std::string streamAssetsIma
   AppServices& app = *world().services().app;
   auto load = app.loadFile(streamAssetsImagePath);
   while (!load->done()) co_await nextFrame();
-  // A picture that cannot be loaded is shared as what arrived (nothing).
+  // A picture that cannot be read (or reads empty) is an error, and the text goes alone: the share
+  // sheet is never handed an empty or stale file.
+  if (!load->error().empty() || load->bytes().empty()) {
+    world().log().write("error: share: cannot read the picture " + streamAssetsImagePath +
+                        (load->error().empty() ? ": the file is empty" : ": " + load->error()));
+    world().services().share->share(shareText, " ", "");
+    co_return;
+  }
   std::string path = app.cacheFolder() + "/" + image;
-  if (!app.writeFile(path, load->bytes())) world().log().write("share: cannot write " + path);
+  if (!app.writeFile(path, load->bytes())) {
+    world().log().write("error: share: cannot write " + path);
+    path.clear();
+  }
   world().services().share->share(shareText, " ", path);
 }
 

@@ -1,5 +1,8 @@
 // The trap counters over a run of popups: which traps are centre traps, when the bottom
 // rectangle is renewed, the interstitial every tenth normal trap, and the pause reminders.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 
 #include "data/data_code.h"
@@ -183,6 +186,32 @@ TEST(Share, PlaceholderBecomesTheStoreAddressAndThePictureIsCached) {
   EXPECT_EQ(shares[2]["text"], "もう一度");
   EXPECT_EQ(shares[2]["file"], g.app.cacheFolder() + "/share_image.png") << "in the world's own cache folder";
   EXPECT_EQ(shares[1]["file"], shares[2]["file"]) << "the second share replaces the first file";
+  // What the share sheet gets is the game's picture, byte for byte: a PNG, not an empty file.
+  auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  const std::string shared = read(shares[2]["file"].get<std::string>());
+  EXPECT_EQ(shared.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(shared, read(std::string(ESCAPE_ASSETS_DIR) + "/share_image.png"));
+  EXPECT_GT(shared.size(), 1000u);
+}
+
+// A picture that cannot be read is an error in the log, and the text is shared alone: never an
+// empty file handed to the share sheet.
+TEST(Share, AMissingPictureIsAnErrorAndTheTextGoesAlone) {
+  GameWorld g({.strict = false});
+  g.frame();
+  g.world->sendMessage("AndroidImageShare", "setText", std::string("脱出"));
+  g.world->sendMessage("AndroidImageShare", "setImage", std::string("no_such_picture.png"));
+  g.world->sendMessage("AndroidImageShare", "share");
+  g.frames(3);
+  auto shares = g.journal.values("share");
+  ASSERT_EQ(shares.size(), 1u);
+  EXPECT_EQ(shares[0]["text"], "脱出");
+  EXPECT_EQ(shares[0]["file"], "");
+  EXPECT_TRUE(g.world->log().contains("error: share: cannot read the picture"));
+  EXPECT_FALSE(std::filesystem::exists(g.app.cacheFolder() + "/no_such_picture.png"));
 }
 
 TEST(Analytics, ProgressIsOneEntryNamedAfterTheStep) {
