@@ -151,10 +151,36 @@ case "$cmd" in
     build-fuzz/bin/document_fuzzer -max_total_time="${1:-60}" -max_len=65536 build-fuzz/corpus
     ;;
   play)
-    # The local data server first (unless one already answers on its port), then the game in
-    # its window (arguments go to escape: --save FILE, --assets DIR); with no display, the
-    # headless game on tools/play.script (or the script given) instead. The server stops when
-    # the game ends.
+    # With a display: the local data server (unless one already answers on its port), then the
+    # game in its window (arguments go to escape: --save FILE, --assets DIR); the server stops
+    # when the game ends. Without one: the browser game, built when needed and served with its
+    # data from one origin until Ctrl-C (arguments go to escape-server: --host 0.0.0.0 serves it
+    # to a phone on this network).
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+      setup "${WEB_PACKAGES[@]}"
+      build_server
+      build_web
+      host=127.0.0.1 port=8642 args=("$@")
+      for ((i = 0; i < ${#args[@]}; i++)); do
+        case "${args[$i]}" in
+          --host) host=${args[$((i + 1))]:-$host} ;;
+          --host=*) host=${args[$i]#--host=} ;;
+          --port) port=${args[$((i + 1))]:-$port} ;;
+          --port=*) port=${args[$i]#--port=} ;;
+        esac
+      done
+      echo
+      echo "No display here, so the game is served for a browser instead of opened in a window."
+      if [ "$host" = 0.0.0.0 ]; then
+        echo "Open http://<this machine's address>:$port/ on a phone on this network, held upright"
+        echo "(this machine's addresses: $(hostname -I 2>/dev/null | tr -s ' ' | sed 's/ $//'))."
+      else
+        echo "Open http://$host:$port/ in a browser (a phone-sized window plays best)."
+      fi
+      echo "Ctrl-C stops the server."
+      echo
+      exec build/bin/escape-server --host "$host" --port "$port" --root build-web/site "$@"
+    fi
     setup
     build build
     server_pid=
@@ -164,12 +190,7 @@ case "$cmd" in
       trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; wait 2>/dev/null' EXIT
       sleep 0.3
     fi
-    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-      echo "play: no display (\$DISPLAY and \$WAYLAND_DISPLAY are empty), so the game runs headless on a script instead of in a window"
-      build/bin/escape-headless --data-host 127.0.0.1:8642 --transcript - "${@:-tools/play.script}"
-    else
-      build/bin/escape --data-host 127.0.0.1:8642 "$@"
-    fi
+    build/bin/escape --data-host 127.0.0.1:8642 "$@"
     ;;
   *)
     sed -n '2,10p' "$0"
