@@ -68,6 +68,8 @@ struct Stage2 : StageFixture<Stage2Code, 2> {
     g.frames(framesToZero(Stage2Code::WAIT_TIME));
     ASSERT_EQ(play().wait_timer, 0);
   }
+  // Every field at its starting value and the room as init leaves it, the yakuza standing.
+  void expectStartingState();
   AnimationPlayer& yakuza() { return *obj("anim_yakuza_front_down").get<AnimationPlayer>(); }
   // The page button, then the slide waited out.
   void turn(const char* button) {
@@ -90,8 +92,7 @@ const std::vector<std::string> kStart{
     "INPUT_BUTTON_EVENT_6", "INPUT_BUTTON_EVENT_7", "INPUT_BUTTON_EVENT_8",
     "INPUT_BUTTON_EVENT_9", "anim_yakuza_front_down"};
 
-TEST_F(Stage2, StartsWithTheYakuzaAtTheOpenDoorAndTheDialsAt3934) {
-  EXPECT_TRUE(g.world->log().contains("stage 2 init..."));
+void Stage2::expectStartingState() {
   EXPECT_EQ(st().obj_door, 1);
   EXPECT_EQ(st().obj_senmendai, 0);
   EXPECT_EQ(st().obj_tissues, (std::array<std::int32_t, 4>{0, 0, 0, 0}));
@@ -101,6 +102,11 @@ TEST_F(Stage2, StartsWithTheYakuzaAtTheOpenDoorAndTheDialsAt3934) {
   EXPECT_EQ(shownObjects(), kStart);
   EXPECT_EQ(digitsShown(), (std::array<int, 4>{3, 9, 3, 4}));
   EXPECT_TRUE(shown("anim_yakuza_front_down/stand"));
+}
+
+TEST_F(Stage2, StartsWithTheYakuzaAtTheOpenDoorAndTheDialsAt3934) {
+  EXPECT_TRUE(g.world->log().contains("stage 2 init..."));
+  expectStartingState();
   EXPECT_FALSE(yakuza().isPlaying()) << "the fall waits for the code";
   EXPECT_EQ(play().stageCode[2], play().objectStage->get<StageScript>());
   EXPECT_TRUE(play().objectPlayBase->find(PlayCode::kLeftButtonPath)->activeSelf());
@@ -307,14 +313,7 @@ TEST_F(Stage2, ARetryStartsFromTheBeginning) {
   g.hub().setChangeState(MainProcessCode::STATE_MISS, 1);
   g.frame();
   enter();
-  EXPECT_EQ(st().obj_tissues, (std::array<std::int32_t, 4>{0, 0, 0, 0}));
-  EXPECT_EQ(st().obj_memos, (std::array<std::int32_t, 4>{3, 9, 3, 4}));
-  EXPECT_EQ(st().count, 0);
-  EXPECT_EQ(st().down, 0);
-  EXPECT_EQ(st().obj_senmendai, 0);
-  EXPECT_EQ(shownObjects(), kStart);
-  EXPECT_EQ(digitsShown(), (std::array<int, 4>{3, 9, 3, 4}));
-  EXPECT_TRUE(shown("anim_yakuza_front_down/stand")) << "the yakuza stands again";
+  expectStartingState();
   g.tap(obj(event(0)));
   EXPECT_EQ(play().clear_timer, 0);
 }
