@@ -26,6 +26,8 @@
 #include "sound/sound_code.h"
 #include "stages/stage0_code.h"
 #include "stages/stage1_code.h"
+#include "stages/stage2_code.h"
+#include "stages/stage3_code.h"
 #include "stages/stage4_code.h"
 #include "stages/stage5_code.h"
 
@@ -48,6 +50,8 @@ void registerGameComponents(ComponentRegistry& r) {
   r.add<PlayCode>("PlayCode");
   r.add<Stage0Code>("Stage0Code");
   r.add<Stage1Code>("Stage1Code");
+  r.add<Stage2Code>("Stage2Code");
+  r.add<Stage3Code>("Stage3Code");
   r.add<Stage4Code>("Stage4Code");
   r.add<Stage5Code>("Stage5Code");
   r.add<AdMobBannerCode>("AdMobBannerCode");
