@@ -12,12 +12,9 @@
 
 #include "data/data_code.h"
 #include "game_world.h"
-#include "input/input_hit.h"
-#include "platform/collider.h"
-#include "platform/sprite.h"
 #include "platform/text_label.h"
 #include "play/play_code.h"
-#include "stage_fixture.h"
+#include "paged_stage_fixture.h"
 #include "stages/stage12_code.h"
 
 namespace escape::testing {
@@ -25,7 +22,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-struct Stage12 : StageFixture<Stage12Code, 12> {
+struct Stage12 : PagedStageFixture<Stage12Code, 12> {
   // The objects whose visibility the stage sets, shown ones listed.
   Strings shownObjects() {
     return shownAmong({"door_side_open_left", "door_side_close_left", "kuma_front_left", "anim_man_sirimoti_loop_left",
@@ -42,22 +39,6 @@ struct Stage12 : StageFixture<Stage12Code, 12> {
     return shownAmong({"door_open", "door_close", "hatimitsu_on", "anim_kuma_hand", "yakuza_front", "yakuza_walk_door",
                        "anim_man_run_loop", "kuma_front_center", "anim_man_sirimoti_loop_center",
                        "INPUT_BUTTON_EVENT_6", "INPUT_BUTTON_EVENT_7"});
-  }
-  GameObject& frameButton(const char* path) { return *play().objectPlayBase->find(path); }
-  // Turns to page (PAGE_LEFT, PAGE_CENTER or PAGE_RIGHT) with the page buttons, each slide waited out.
-  void toPage(std::int32_t page) {
-    while (play().page != page) {
-      g.tap(frameButton(play().page < page ? PlayCode::kRightButtonPath : PlayCode::kLeftButtonPath));
-      g.frames(framesToZero(PlayCode::kPageSlideWait) + 2);
-    }
-  }
-  void tapOn(std::int32_t page, int n) {
-    toPage(page);
-    g.tap(obj("INPUT_BUTTON_EVENT_" + std::to_string(n)));
-  }
-  void dropOn(std::int32_t page, int slotIndex, int n) {
-    toPage(page);
-    drag(slot(slotIndex), at("INPUT_BUTTON_EVENT_" + std::to_string(n)));
   }
   // The honey from the fridge (right page), then the note from the chest (left page).
   void takeBoth() {
@@ -79,12 +60,6 @@ struct Stage12 : StageFixture<Stage12Code, 12> {
     yakuzaGone();
     dropOn(PlayCode::PAGE_CENTER, 0, 6);
     g.frames(framesToZero(Stage12Code::HATIMITSU_WAIT) + 2);
-  }
-  // What a tap at o's centre on the screen reaches.
-  GameObject* hitAt(GameObject& o) {
-    Vec2 screen = g.screenPointOf(o);
-    return g.world->resolve(
-        colliderAt(*g.world, g.world->mainCamera()->screenToWorld({screen.x, screen.y, 0}).xy()).object);
   }
   // The miss screen follows a losing move's 2 s: not one frame early.
   void expectMissAfterTwoSeconds() {
@@ -381,53 +356,16 @@ TEST_F(Stage12, ARetryStartsFromTheBeginning) {
 // ---- layout of the room
 
 TEST_F(Stage12, EveryTapTargetIsReachableOnItsPageAndClearOfTheFrameAndTheBanner) {
-  struct Target {
-    int n;
-    std::int32_t page;
-    float pageCentre;  // x of its page with the centre page in view
-  };
-  const Target targets[] = {{0, PlayCode::PAGE_LEFT, -9}, {1, PlayCode::PAGE_RIGHT, 9}, {2, PlayCode::PAGE_RIGHT, 9},
-                            {3, PlayCode::PAGE_RIGHT, 9}, {4, PlayCode::PAGE_LEFT, -9}, {5, PlayCode::PAGE_LEFT, -9},
-                            {6, PlayCode::PAGE_CENTER, 0}, {7, PlayCode::PAGE_CENTER, 0}};
-  std::vector<Rect> rects;
-  for (const Target& t : targets) {
-    GameObject& o = obj("INPUT_BUTTON_EVENT_" + std::to_string(t.n));
-    SCOPED_TRACE(o.name());
-    ASSERT_NE(o.get<Sprite>(), nullptr);
-    ASSERT_NE(o.get<Collider>(), nullptr);
-    Rect r = o.get<Collider>()->bounds();
-    EXPECT_GE(r.w, 1.2f);
-    EXPECT_GE(r.h, 1.2f);
-    // Inside its page and clear of the page buttons' column there (x within 3.2 of the page centre).
-    EXPECT_GE(r.x, t.pageCentre - 3.2f);
-    EXPECT_LE(r.x + r.w, t.pageCentre + 3.2f);
-    EXPECT_GT(r.y, -4.75f);
-    EXPECT_GT(r.y, kBannerTop);
-    EXPECT_LT(r.y + r.h, 6.6f);
-    rects.push_back(r);
-  }
-  // Targets never overlap, but for the yakuza (7), who stands in front of the middle door (6).
-  for (std::size_t i = 0; i < rects.size(); ++i)
-    for (std::size_t j = i + 1; j < rects.size(); ++j) {
-      if (targets[i].n == 6 && targets[j].n == 7) continue;
-      const Rect &a = rects[i], &b = rects[j];
-      bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
-      EXPECT_TRUE(apart) << "targets " << targets[i].n << " and " << targets[j].n << " overlap";
-    }
-  // On its page, in a state where it is live, a tap at each target's centre reaches it.
-  auto reaches = [&](int n, std::int32_t page) {
-    toPage(page);
-    GameObject& o = obj("INPUT_BUTTON_EVENT_" + std::to_string(n));
-    ASSERT_TRUE(o.activeInHierarchy()) << o.name();
-    EXPECT_EQ(hitAt(o), &o) << o.name();
-  };
-  for (int n : {6, 7}) reaches(n, PlayCode::PAGE_CENTER);
-  for (int n : {0, 4}) reaches(n, PlayCode::PAGE_LEFT);
-  for (int n : {1, 2}) reaches(n, PlayCode::PAGE_RIGHT);
-  tapOn(PlayCode::PAGE_RIGHT, 2);
-  reaches(3, PlayCode::PAGE_RIGHT);
-  tapOn(PlayCode::PAGE_LEFT, 4);
-  reaches(5, PlayCode::PAGE_LEFT);
+  constexpr std::int32_t L = PlayCode::PAGE_LEFT, C = PlayCode::PAGE_CENTER, R = PlayCode::PAGE_RIGHT;
+  const PagedTarget door{0, L}, rightDoor{1, R}, fridge{2, R}, honey{3, R}, chest{4, L}, note{5, L}, middle{6, C},
+      yakuza{7, C};
+  // The yakuza stands in front of the middle door: his target lies on the door's lower half.
+  expectLaidOut({door, rightDoor, fridge, honey, chest, note, middle, yakuza}, {{6, 7}});
+  for (const PagedTarget& t : {middle, yakuza, door, chest, rightDoor, fridge}) expectReached(t);
+  tapOn(R, 2);
+  expectReached(honey);
+  tapOn(L, 4);
+  expectReached(note);
 }
 
 }  // namespace

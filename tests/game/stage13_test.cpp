@@ -14,12 +14,9 @@
 
 #include "data/data_code.h"
 #include "game_world.h"
-#include "input/input_hit.h"
-#include "platform/collider.h"
-#include "platform/sprite.h"
 #include "platform/text_label.h"
 #include "play/play_code.h"
-#include "stage_fixture.h"
+#include "paged_stage_fixture.h"
 #include "stages/stage13_code.h"
 
 namespace escape::testing {
@@ -29,7 +26,7 @@ using Strings = std::vector<std::string>;
 
 const std::string kTrain = Stage13Code::TRAIN;
 
-struct Stage13 : StageFixture<Stage13Code, 13> {
+struct Stage13 : PagedStageFixture<Stage13Code, 13> {
   // The objects updateObj sets, shown ones listed.
   Strings shownObjects() {
     return shownAmong({"hata_red", "hata_yellow", "hata_blue", "man_kyoro", "anim_man_nobori_loop_red",
@@ -56,22 +53,6 @@ struct Stage13 : StageFixture<Stage13Code, 13> {
     return shownAmong({"anim_aorikun_angry", "aorikun_aseri", "aorikun_back", "INPUT_BUTTON_EVENT_7"});
   }
   std::string popupText() { return g.hubState().objectItemBase->find("anim/base/text")->get<TextLabel>()->text; }
-  GameObject& frameButton(const char* path) { return *play().objectPlayBase->find(path); }
-  // Turns to page (PAGE_LEFT, PAGE_CENTER or PAGE_RIGHT) with the page buttons, each slide waited out.
-  void toPage(std::int32_t page) {
-    while (play().page != page) {
-      g.tap(frameButton(play().page < page ? PlayCode::kRightButtonPath : PlayCode::kLeftButtonPath));
-      g.frames(framesToZero(PlayCode::kPageSlideWait) + 2);
-    }
-  }
-  void tapOn(std::int32_t page, int n) {
-    toPage(page);
-    g.tap(obj("INPUT_BUTTON_EVENT_" + std::to_string(n)));
-  }
-  void dropOn(std::int32_t page, int slotIndex, int n) {
-    toPage(page);
-    drag(slot(slotIndex), at("INPUT_BUTTON_EVENT_" + std::to_string(n)));
-  }
   // Every item, in slots 0 to 4: 33, 34, 35 (left page), 36 (left page), 37 (centre page).
   void takeAll() {
     for (int n : {0, 1, 2, 5}) {
@@ -101,12 +82,6 @@ struct Stage13 : StageFixture<Stage13Code, 13> {
   void trainStanding(int slotIndex) {
     dropOn(PlayCode::PAGE_CENTER, slotIndex, 3);
     g.frames(heldFrames(Stage13Code::TRAIN_WAIT));
-  }
-  // What a tap at o's centre on the screen reaches.
-  GameObject* hitAt(GameObject& o) {
-    Vec2 screen = g.screenPointOf(o);
-    return g.world->resolve(
-        colliderAt(*g.world, g.world->mainCamera()->screenToWorld({screen.x, screen.y, 0}).xy()).object);
   }
 };
 
@@ -454,50 +429,18 @@ TEST_F(Stage13, ARetryStartsFromTheBeginning) {
 // ---- layout of the platform
 
 TEST_F(Stage13, EveryTargetIsReachableOnItsPageAndClearOfTheFrameAndTheBanner) {
-  struct Target {
-    int n;
-    float pageCentre;  // x of its page with the centre page in view
-  };
-  const Target targets[] = {{0, -9}, {1, -9}, {2, -9}, {3, 0}, {4, 9}, {5, -9}, {6, 0}, {7, 9}};
-  std::vector<Rect> rects;
-  for (const Target& t : targets) {
-    GameObject& o = obj("INPUT_BUTTON_EVENT_" + std::to_string(t.n));
-    SCOPED_TRACE(o.name());
-    ASSERT_NE(o.get<Sprite>(), nullptr);
-    ASSERT_NE(o.get<Collider>(), nullptr);
-    Rect r = o.get<Collider>()->bounds();
-    EXPECT_GE(r.w, 1.2f);
-    EXPECT_GE(r.h, 1.2f);
-    // Inside its page and clear of the page buttons' column there (x within 3.2 of the page centre).
-    EXPECT_GE(r.x, t.pageCentre - 3.2f);
-    EXPECT_LE(r.x + r.w, t.pageCentre + 3.2f);
-    EXPECT_GT(r.y, -4.75f);
-    EXPECT_GT(r.y, kBannerTop);
-    EXPECT_LT(r.y + r.h, 6.6f);
-    rects.push_back(r);
-  }
-  for (std::size_t i = 0; i < rects.size(); ++i)
-    for (std::size_t j = i + 1; j < rects.size(); ++j) {
-      const Rect &a = rects[i], &b = rects[j];
-      bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
-      EXPECT_TRUE(apart) << "targets " << targets[i].n << " and " << targets[j].n << " overlap";
-    }
-  // On its page, in a state where it is live, a tap at each target's centre reaches it.
-  auto reaches = [&](int n, std::int32_t page) {
-    toPage(page);
-    GameObject& o = obj("INPUT_BUTTON_EVENT_" + std::to_string(n));
-    ASSERT_TRUE(o.activeInHierarchy()) << o.name();
-    EXPECT_EQ(hitAt(o), &o) << o.name();
-  };
-  for (int n : {0, 1, 2, 5}) reaches(n, PlayCode::PAGE_LEFT);
-  for (int n : {3, 6}) reaches(n, PlayCode::PAGE_CENTER);
+  constexpr std::int32_t L = PlayCode::PAGE_LEFT, C = PlayCode::PAGE_CENTER, R = PlayCode::PAGE_RIGHT;
+  const PagedTarget red{0, L}, yellow{1, L}, blue{2, L}, hero{3, C}, trainDoor{4, R}, keikan0{5, L}, keikan1{6, C},
+      driverTarget{7, R};
+  expectLaidOut({red, yellow, blue, hero, trainDoor, keikan0, keikan1, driverTarget});
+  for (const PagedTarget& t : {red, yellow, blue, keikan0, hero, keikan1}) expectReached(t);
   driverAngry();
-  reaches(7, PlayCode::PAGE_RIGHT);
-  dropOn(PlayCode::PAGE_RIGHT, 3, 7);
-  dropOn(PlayCode::PAGE_RIGHT, 4, 7);
+  expectReached(driverTarget);
+  dropOn(R, 3, 7);
+  dropOn(R, 4, 7);
   g.frames(framesToZero(Stage13Code::DRIVER_WAIT) + 2);
   trainStanding(0);
-  reaches(4, PlayCode::PAGE_RIGHT);
+  expectReached(trainDoor);
 }
 
 }  // namespace
