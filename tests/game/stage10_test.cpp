@@ -10,10 +10,8 @@
 
 #include "data/data_code.h"
 #include "game_world.h"
-#include "input/input_hit.h"
-#include "platform/collider.h"
-#include "platform/sprite.h"
 #include "play/play_code.h"
+#include "room_pages.h"
 #include "stage_fixture.h"
 #include "stages/stage10_code.h"
 
@@ -29,19 +27,8 @@ constexpr std::array<std::int32_t, 5> kNekoPage{PlayCode::PAGE_CENTER, PlayCode:
 
 struct Stage10 : StageFixture<Stage10Code, 10> {
   GameObject& frameButton(const char* path) { return *play().objectPlayBase->find(path); }
-  // Turns pages with the frame's buttons until page is in view, waiting out each slide.
-  void toPage(std::int32_t page) {
-    while (play().page != page) {
-      g.tap(frameButton(play().page < page ? PlayCode::kRightButtonPath : PlayCode::kLeftButtonPath));
-      g.frames(framesToZero(PlayCode::kPageSlideWait) + 2);
-    }
-  }
-  // The first slot holding item, or -1.
-  int slotOf(std::int32_t item) {
-    for (int i = 0; i < 5; ++i)
-      if (play().items[static_cast<std::size_t>(i)] == item) return i;
-    return -1;
-  }
+  void toPage(std::int32_t page) { escape::testing::toPage(*this, page); }
+  int slotOf(std::int32_t item) { return escape::testing::slotOf(play(), item); }
   void tapAndClose(const std::string& name) {
     g.tap(obj(name));
     closePopup();
@@ -78,12 +65,6 @@ struct Stage10 : StageFixture<Stage10Code, 10> {
     g.frames(framesToZero(Stage10Code::RUN_END_TIME) + 2);
     toPage(PlayCode::PAGE_CENTER);
     tapAndClose(target(15));
-  }
-  // What a tap at o's centre on the screen reaches.
-  GameObject* hitAt(GameObject& o) {
-    Vec2 screen = g.screenPointOf(o);
-    return g.world->resolve(
-        colliderAt(*g.world, g.world->mainCamera()->screenToWorld({screen.x, screen.y, 0}).xy()).object);
   }
   std::vector<std::string> shownBags() {
     return shownAmong({"nekokan0", "nekokan1", "nekokan2", "nekokan3", "nekokan4"});
@@ -361,52 +342,14 @@ TEST_F(Stage10, ARetryStartsFromTheBeginning) {
 // ---- layout of the room
 
 TEST_F(Stage10, EveryTapTargetIsReachableOnItsPageAndClearOfTheBannerAndTheOthers) {
-  struct Target {
-    std::string name;
-    std::int32_t page;
-  };
-  std::vector<Target> targets;
+  std::vector<PageTarget> targets;
   for (int i = 0; i < 5; ++i) targets.push_back({nekoTarget(i), kNekoPage[static_cast<std::size_t>(i)]});
   const std::int32_t pages[] = {PlayCode::PAGE_RIGHT, PlayCode::PAGE_CENTER, PlayCode::PAGE_CENTER,
                                 PlayCode::PAGE_CENTER, PlayCode::PAGE_CENTER, PlayCode::PAGE_LEFT,
                                 PlayCode::PAGE_LEFT,  PlayCode::PAGE_LEFT,   PlayCode::PAGE_LEFT,
                                 PlayCode::PAGE_LEFT,  PlayCode::PAGE_CENTER};
   for (int n = 5; n <= 15; ++n) targets.push_back({target(n), pages[n - 5]});
-  for (const Target& t : targets) obj(t.name).setActive(true);
-  std::vector<Rect> rects;
-  for (const Target& t : targets) {
-    GameObject& o = obj(t.name);
-    SCOPED_TRACE(t.name);
-    ASSERT_NE(o.get<Sprite>(), nullptr);
-    ASSERT_NE(o.get<Collider>(), nullptr);
-    Rect r = o.get<Collider>()->bounds();
-    const float centre = t.page == PlayCode::PAGE_LEFT ? -9.0f : t.page == PlayCode::PAGE_RIGHT ? 9.0f : 0.0f;
-    EXPECT_GE(r.w, 1.2f);
-    EXPECT_GE(r.h, 1.2f);
-    EXPECT_GE(r.x, centre - 4.5f);
-    EXPECT_LE(r.x + r.w, centre + 4.5f);
-    EXPECT_GT(r.y, -4.75f) << "above the inventory";
-    EXPECT_GT(r.y, kBannerTop);
-    EXPECT_LT(r.y + r.h, 6.6f);
-    rects.push_back(r);
-  }
-  for (std::size_t i = 0; i < rects.size(); ++i)
-    for (std::size_t j = i + 1; j < rects.size(); ++j) {
-      const Rect &a = rects[i], &b = rects[j];
-      bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
-      EXPECT_TRUE(apart) << targets[i].name << " and " << targets[j].name << " overlap";
-    }
-  // On its page, a tap at each target's centre reaches it, not a frame button; the fixture's bare
-  // floor stays bare on every page.
-  for (std::int32_t page : {PlayCode::PAGE_LEFT, PlayCode::PAGE_CENTER, PlayCode::PAGE_RIGHT}) {
-    toPage(page);
-    EXPECT_FALSE(colliderAt(*g.world, kFloor)) << "page " << page;
-    for (const Target& t : targets) {
-      if (t.page != page) continue;
-      SCOPED_TRACE(t.name);
-      EXPECT_EQ(hitAt(obj(t.name)), &obj(t.name));
-    }
-  }
+  expectTargetsLaidOut(*this, targets);
 }
 
 }  // namespace
