@@ -13,12 +13,12 @@
 
 #include "data/data_code.h"
 #include "game_world.h"
-#include "input/input_hit.h"
 #include "platform/collider.h"
 #include "platform/sprite.h"
 #include "platform/text_label.h"
 #include "play/play_code.h"
 #include "stage_fixture.h"
+#include "stage_room_checks.h"
 #include "stages/stage6_code.h"
 
 namespace escape::testing {
@@ -61,21 +61,9 @@ struct Stage6 : StageFixture<Stage6Code, 6> {
     return out;
   }
   GameObject& frameButton(const char* path) { return *play().objectPlayBase->find(path); }
-  // The page buttons, each slide waited out, until page is in view.
-  void turnTo(std::int32_t page) {
-    for (int i = 0; i < 2 && play().page != page; ++i) {
-      g.tap(frameButton(play().page > page ? PlayCode::kLeftButtonPath : PlayCode::kRightButtonPath));
-      g.frames(framesToZero(PlayCode::kPageSlideWait) + 2);
-    }
-    ASSERT_EQ(play().page, page);
-  }
-  // A tap on target n from its own page, where it must be on screen.
-  void tapTarget(int n) {
-    turnTo(pageOf(n));
-    Vec2 p = g.screenPointOf(obj(target(n)));
-    ASSERT_TRUE(p.x > 0 && p.x < 720 && p.y > 0 && p.y < 1280) << target(n) << " off screen";
-    g.tap(obj(target(n)));
-  }
+  void turnTo(std::int32_t page) { testing::turnTo(*this, page); }
+  // A tap on target n from its own page.
+  void tapTarget(int n) { tapOnPage(*this, target(n), pageOf(n)); }
   int slotOf(std::int32_t item) {
     auto it = std::find(play().items.begin(), play().items.end(), item);
     return it == play().items.end() ? -1 : static_cast<int>(it - play().items.begin());
@@ -108,13 +96,7 @@ struct Stage6 : StageFixture<Stage6Code, 6> {
     if (g.hubState().main_state != MainProcessCode::STATE_PLAY) enter();
   }
   void expectScreenAfter(float seconds, std::int32_t state, int counted) {
-    g.frames(framesToZero(seconds) - counted - 1);
-    EXPECT_EQ(g.hubState().change_state, 0) << "too early";
-    g.frame();
-    EXPECT_EQ(g.hubState().change_state, state);
-    g.frames(framesToZero(0.5f) + 1);
-    EXPECT_EQ(g.hubState().main_state, state);
-    EXPECT_EQ(play().objectStage, nullptr);
+    testing::expectScreenAfter(*this, seconds, state, counted);
   }
 };
 
@@ -403,28 +385,15 @@ TEST_F(Stage6, ARetryStartsFromTheBeginning) {
 
 // Every delayed-call target is callable by its name and does what its name says.
 TEST_F(Stage6, TheDelayedCallTargetsByName) {
-  struct Case {
-    const char* method;
-    const char* object;
-    bool shows;
-  };
-  const Case cases[] = {
+  const ShowCall calls[] = {
       {"invoke_show_anim_man_nobiri_loop", "anim_man_nobori_loop", true},
       {"invoke_hide_anim_man_nobiri_loop", "anim_man_nobori_loop", false},
       {"invoke_show_anim_yakuza_run_move", "anim_yakuza_run_move", true},
       {"invoke_show_anim_yakuza_run_move_stop", "anim_yakuza_run_move_stop", true},
   };
+  expectShowCalls(*this, calls);
+  // The chair tips over: a target that changes state.
   StageScript& script = *play().objectStage->get<StageScript>();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.method);
-    obj(c.object).setActive(!c.shows);
-    g.world->invoke(script, c.method, 0);
-    g.frame();
-    EXPECT_EQ(shown(c.object), c.shows);
-    if (c.shows) {
-      EXPECT_TRUE(playing(c.object));
-    }
-  }
   tapTarget(0);
   closePopup();
   dropOn(kChair, 1);
@@ -442,28 +411,14 @@ TEST_F(Stage6, EveryTapTargetIsReachableOnItsPageAndClearOfTheFrameAndTheBanner)
   for (int n = 0; n < 10; ++n) obj(target(n)).setActive(true);
   std::vector<Rect> rects;
   for (int n = 0; n < 10; ++n) {
-    GameObject& o = obj(target(n));
-    SCOPED_TRACE(o.name());
-    ASSERT_NE(o.get<Sprite>(), nullptr);
-    ASSERT_NE(o.get<Collider>(), nullptr);
-    Rect r = o.get<Collider>()->bounds();
     float centre = pageOf(n) == PlayCode::PAGE_LEFT ? -9.0f : pageOf(n) == PlayCode::PAGE_RIGHT ? 9.0f : 0.0f;
-    EXPECT_GE(r.w, 1.2f);
-    EXPECT_GE(r.h, 1.2f);
-    EXPECT_GE(r.x, centre - 4.5f);
-    EXPECT_LE(r.x + r.w, centre + 4.5f);
-    EXPECT_GT(r.y, -4.75f) << "above the inventory";
-    EXPECT_GT(r.y, kBannerTop);
-    EXPECT_LT(r.y + r.h, 6.6f) << "below the header";
-    rects.push_back(r);
+    rects.push_back(checkedTargetArea(obj(target(n)), centre));
   }
   // Apart from each other, but for the desk and the hammer in it, never live together.
   for (std::size_t i = 0; i < rects.size(); ++i)
     for (std::size_t j = i + 1; j < rects.size(); ++j) {
       if (i == 5 && j == 6) continue;
-      const Rect &a = rects[i], &b = rects[j];
-      bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
-      EXPECT_TRUE(apart) << "targets " << i << " and " << j << " overlap";
+      EXPECT_TRUE(apart(rects[i], rects[j])) << "targets " << i << " and " << j << " overlap";
     }
   // On its page, a tap at each target's centre reaches it and not a frame button.
   for (std::int32_t page : {PlayCode::PAGE_CENTER, PlayCode::PAGE_LEFT, PlayCode::PAGE_RIGHT}) {
@@ -473,11 +428,7 @@ TEST_F(Stage6, EveryTapTargetIsReachableOnItsPageAndClearOfTheFrameAndTheBanner)
       GameObject& o = obj(target(n));
       // The desk's target and the hammer's in its open drawer take turns.
       if (n == 5 || n == 6) obj(target(11 - n)).setActive(false);
-      Vec2 screen = g.screenPointOf(o);
-      EXPECT_EQ(g.world->resolve(
-                    colliderAt(*g.world, g.world->mainCamera()->screenToWorld({screen.x, screen.y, 0}).xy()).object),
-                &o)
-          << o.name();
+      EXPECT_EQ(hitAt(g, o), &o) << o.name();
       if (n == 5 || n == 6) obj(target(11 - n)).setActive(true);
     }
   }
