@@ -27,6 +27,7 @@
 #include "stages/stage0_code.h"
 #include "stages/stage1_code.h"
 #include "stages/stage6_code.h"
+#include "stages/stage7_code.h"
 
 namespace escape {
 
@@ -48,6 +49,7 @@ void registerGameComponents(ComponentRegistry& r) {
   r.add<Stage0Code>("Stage0Code");
   r.add<Stage1Code>("Stage1Code");
   r.add<Stage6Code>("Stage6Code");
+  r.add<Stage7Code>("Stage7Code");
   r.add<AdMobBannerCode>("AdMobBannerCode");
   r.add<AdMobSmartBannerCode>("AdMobSmartBannerCode");
   r.add<AdMobInterstitialCode>("AdMobInterstitialCode");
