@@ -30,6 +30,8 @@
 #include "stages/stage3_code.h"
 #include "stages/stage4_code.h"
 #include "stages/stage5_code.h"
+#include "stages/stage6_code.h"
+#include "stages/stage7_code.h"
 #include "stages/stage10_code.h"
 #include "stages/stage11_code.h"
 #include "stages/stage12_code.h"
@@ -58,6 +60,8 @@ void registerGameComponents(ComponentRegistry& r) {
   r.add<Stage3Code>("Stage3Code");
   r.add<Stage4Code>("Stage4Code");
   r.add<Stage5Code>("Stage5Code");
+  r.add<Stage6Code>("Stage6Code");
+  r.add<Stage7Code>("Stage7Code");
   r.add<Stage10Code>("Stage10Code");
   r.add<Stage11Code>("Stage11Code");
   r.add<Stage12Code>("Stage12Code");
