@@ -26,6 +26,7 @@
 #include "sound/sound_code.h"
 #include "stages/stage0_code.h"
 #include "stages/stage1_code.h"
+#include "stages/stage8_code.h"
 
 namespace escape {
 
@@ -46,6 +47,7 @@ void registerGameComponents(ComponentRegistry& r) {
   r.add<PlayCode>("PlayCode");
   r.add<Stage0Code>("Stage0Code");
   r.add<Stage1Code>("Stage1Code");
+  r.add<Stage8Code>("Stage8Code");
   r.add<AdMobBannerCode>("AdMobBannerCode");
   r.add<AdMobSmartBannerCode>("AdMobSmartBannerCode");
   r.add<AdMobInterstitialCode>("AdMobInterstitialCode");
