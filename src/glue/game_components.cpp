@@ -27,6 +27,7 @@
 #include "stages/stage0_code.h"
 #include "stages/stage1_code.h"
 #include "stages/stage8_code.h"
+#include "stages/stage9_code.h"
 
 namespace escape {
 
@@ -48,6 +49,7 @@ void registerGameComponents(ComponentRegistry& r) {
   r.add<Stage0Code>("Stage0Code");
   r.add<Stage1Code>("Stage1Code");
   r.add<Stage8Code>("Stage8Code");
+  r.add<Stage9Code>("Stage9Code");
   r.add<AdMobBannerCode>("AdMobBannerCode");
   r.add<AdMobSmartBannerCode>("AdMobSmartBannerCode");
   r.add<AdMobInterstitialCode>("AdMobInterstitialCode");
