@@ -6,18 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstring>
+#include <span>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "game_world.h"
-#include "input/input_hit.h"
-#include "platform/collider.h"
-#include "platform/sprite.h"
 #include "platform/text_label.h"
 #include "play/play_code.h"
-#include "stage_fixture.h"
+#include "paged_stage_fixture.h"
 #include "stages/stage8_code.h"
 
 namespace escape::testing {
@@ -30,45 +27,16 @@ constexpr std::int32_t kRight = PlayCode::PAGE_RIGHT;
 // The page each tap target stands on, by event number.
 constexpr std::int32_t kPageOf[] = {kRight, kCenter, kLeft, kLeft, kLeft, kLeft, kCenter, kCenter};
 
-struct Stage8 : StageFixture<Stage8Code, 8> {
+struct Stage8 : PagedStageFixture<Stage8Code, 8> {
+  std::span<const std::int32_t> pages() const override { return kPageOf; }
   // The objects whose visibility the stage sets, shown ones listed.
-  std::vector<std::string> shownObjects() {
+  std::vector<std::string> shownObjects() override {
     return shownAmong({"moufu", "pipe_isu", "reizouko_close", "reizouko_open", "azi", "neko_goron", "neko_taberu",
                        "bed", "bed_stand", "ooya_neru", "anim_ooya_moufu_loop", "door_close", "door_open",
                        "anim_man_run_loop", "anim_ooya_run_move_stop", "INPUT_BUTTON_EVENT_0",
                        "INPUT_BUTTON_EVENT_1", "INPUT_BUTTON_EVENT_2", "INPUT_BUTTON_EVENT_3",
                        "INPUT_BUTTON_EVENT_4", "INPUT_BUTTON_EVENT_5", "INPUT_BUTTON_EVENT_6",
                        "INPUT_BUTTON_EVENT_7"});
-  }
-  GameObject& target(int n) { return obj("INPUT_BUTTON_EVENT_" + std::to_string(n)); }
-  GameObject& frameButton(const char* path) { return *play().objectPlayBase->find(path); }
-  // The page buttons, each slide waited out, until page is in view.
-  void toPage(std::int32_t page) {
-    for (int turns = 0; play().page != page && turns < 2; ++turns) {
-      g.tap(frameButton(page < play().page ? PlayCode::kLeftButtonPath : PlayCode::kRightButtonPath));
-      g.frames(framesToZero(PlayCode::kPageSlideWait) + 2);
-    }
-    ASSERT_EQ(play().page, page);
-  }
-  // A tap on target n from its own page.
-  void tapOn(int n) {
-    toPage(kPageOf[n]);
-    g.tap(target(n));
-  }
-  // Item dragged from its slot onto target n, from the target's page.
-  void dropOn(std::int32_t item, int n) {
-    toPage(kPageOf[n]);
-    drag(slot(slotOf(item)), at("INPUT_BUTTON_EVENT_" + std::to_string(n)));
-  }
-  int slotOf(std::int32_t item) {
-    for (int i = 0; i < 5; ++i)
-      if (play().items[static_cast<std::size_t>(i)] == item) return i;
-    ADD_FAILURE() << "item " << item << " is in no slot";
-    return 0;
-  }
-  std::vector<std::byte> state() {
-    auto b = play().stageCode[8]->stateBytes();
-    return {b.begin(), b.end()};
   }
   std::size_t logLines() { return g.world->log().lines().size(); }
 
@@ -297,19 +265,9 @@ TEST_F(Stage8, TapsWhoseGuardsFailChangeNothing) {
     SCOPED_TRACE(c.name);
     enter();
     c.setup(*this);
-    const std::vector<std::byte> before = state();
-    const std::vector<std::string> seen = shownObjects();
-    const auto items = play().items;
-    toPage(kPageOf[c.n]);
-    target(c.n).setActive(true);  // a hidden target is hit as if it were live
-    std::size_t lines = logLines();
-    g.tap(target(c.n));
-    EXPECT_EQ(state(), before);
-    EXPECT_EQ(shownObjects(), seen) << "the refresh puts every target back";
-    EXPECT_EQ(play().items, items);
-    EXPECT_FALSE(play().popup_item);
-    ASSERT_GT(logLines(), lines);
-    EXPECT_EQ(g.world->log().lines()[lines], "# event num is : " + std::to_string(c.n));
+    const std::vector<std::string> lines = expectTapChangesNothing(c.n);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "# event num is : " + std::to_string(c.n)) << "logged before anything else";
   }
 }
 
@@ -341,17 +299,7 @@ TEST_F(Stage8, DropsThatMatchNoRuleLeaveTheItemInItsSlot) {
     SCOPED_TRACE(c.name);
     enter();
     c.setup(*this);
-    const std::vector<std::byte> before = state();
-    const auto items = play().items;
-    std::size_t lines = logLines();
-    dropOn(c.item, c.n);
-    EXPECT_EQ(state(), before);
-    EXPECT_EQ(play().items, items);
-    EXPECT_EQ(play().grab_release, -1);
-    const std::vector<std::string> want{"event_grab:" + std::to_string(c.n),
-                                        "playCode.release:" + std::to_string(c.item)};
-    const auto& all = g.world->log().lines();
-    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(lines), all.end()), want);
+    expectDropChangesNothing(c.item, c.n);
   }
   // Let go over the floor: no log line, the item stays.
   enter();
@@ -400,49 +348,8 @@ TEST_F(Stage8, ARetryStartsFromTheBeginning) {
 // ---- layout of the room
 
 TEST_F(Stage8, EveryTapTargetIsReachableOnItsPageAndClearOfTheFrameAndTheBanner) {
-  auto pageCentre = [](std::int32_t page) { return page == kLeft ? -9.0f : page == kRight ? 9.0f : 0.0f; };
-  std::vector<Rect> rects;
-  for (int n = 0; n < 8; ++n) {
-    GameObject& o = target(n);
-    SCOPED_TRACE(o.name());
-    ASSERT_NE(o.get<Sprite>(), nullptr);
-    ASSERT_NE(o.get<Collider>(), nullptr);
-    o.setActive(true);
-    Rect r = o.get<Collider>()->bounds();
-    float x0 = pageCentre(kPageOf[n]);
-    EXPECT_GE(r.w, 1.2f);
-    EXPECT_GE(r.h, 1.2f);
-    EXPECT_GE(r.x, x0 - 4.5f);
-    EXPECT_LE(r.x + r.w, x0 + 4.5f);
-    EXPECT_GT(r.y, -4.75f);
-    EXPECT_GT(r.y, kBannerTop);
-    EXPECT_LT(r.y + r.h, 6.6f);
-    rects.push_back(r);
-  }
   // Only the fridge and the fish inside it share a place, and they are never live together.
-  for (int i = 0; i < 8; ++i)
-    for (int j = i + 1; j < 8; ++j) {
-      if (i == 2 && j == 3) continue;
-      const Rect &a = rects[static_cast<std::size_t>(i)], &b = rects[static_cast<std::size_t>(j)];
-      bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
-      EXPECT_TRUE(apart) << "targets " << i << " and " << j << " overlap";
-    }
-  // On its page, with every target live that can be live beside it, a tap at its centre reaches
-  // it and no frame button.
-  for (std::int32_t page : {kLeft, kCenter, kRight}) {
-    toPage(page);
-    for (int n = 0; n < 8; ++n) {
-      if (kPageOf[n] != page) continue;
-      SCOPED_TRACE(target(n).name());
-      for (int m = 0; m < 8; ++m) target(m).setActive(true);
-      if (n == 2) target(3).setActive(false);
-      if (n == 3) target(2).setActive(false);
-      Vec2 screen = g.screenPointOf(target(n));
-      EXPECT_EQ(g.world->resolve(
-                    colliderAt(*g.world, g.world->mainCamera()->screenToWorld({screen.x, screen.y, 0}).xy()).object),
-                &target(n));
-    }
-  }
+  expectFingerSizedTargetsOnTheirPages({{2, 3}});
 }
 
 }  // namespace

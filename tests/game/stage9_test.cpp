@@ -7,17 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <span>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "game_world.h"
-#include "input/input_hit.h"
-#include "platform/collider.h"
-#include "platform/sprite.h"
 #include "platform/text_label.h"
 #include "play/play_code.h"
-#include "stage_fixture.h"
+#include "paged_stage_fixture.h"
 #include "stages/stage9_code.h"
 
 namespace escape::testing {
@@ -35,37 +33,16 @@ constexpr std::int32_t kPageOf[] = {kCenter, kCenter, kCenter, kLeft, kCenter, k
 const std::string kTrainClose = std::string(Stage9Code::TRAIN) + "train_close";
 const std::string kTrainOpen = std::string(Stage9Code::TRAIN) + "train_open";
 
-struct Stage9 : StageFixture<Stage9Code, 9> {
+struct Stage9 : PagedStageFixture<Stage9Code, 9> {
+  std::span<const std::int32_t> pages() const override { return kPageOf; }
   // The objects whose visibility the stage sets, shown ones listed.
-  std::vector<std::string> shownObjects() {
+  std::vector<std::string> shownObjects() override {
     return shownAmong({"hata", "pistol", "keikan_front", "man_kyoro", "anim_man_nobori_loop0",
                        "anim_man_nobori_loop1", "anim_kenka_loop", "kenka_to_me", "anim_keikan_run_move",
                        "anim_keikan_abareru_loop", "anim_yakuza_run_move", "anim_ooya_run_move_stop",
                        "anim_man_run_loop", "anim_train_in", "anim_train_out", "INPUT_BUTTON_EVENT_0",
                        "INPUT_BUTTON_EVENT_1", "INPUT_BUTTON_EVENT_2", "INPUT_BUTTON_EVENT_3",
                        "INPUT_BUTTON_EVENT_4", "INPUT_BUTTON_EVENT_5"});
-  }
-  GameObject& target(int n) { return obj("INPUT_BUTTON_EVENT_" + std::to_string(n)); }
-  GameObject& frameButton(const char* path) { return *play().objectPlayBase->find(path); }
-  // The page buttons, each slide waited out, until page is in view.
-  void toPage(std::int32_t page) {
-    for (int turns = 0; play().page != page && turns < 2; ++turns) {
-      g.tap(frameButton(page < play().page ? PlayCode::kLeftButtonPath : PlayCode::kRightButtonPath));
-      g.frames(framesToZero(PlayCode::kPageSlideWait) + 2);
-    }
-    ASSERT_EQ(play().page, page);
-  }
-  void tapOn(int n) {
-    toPage(kPageOf[n]);
-    g.tap(target(n));
-  }
-  // Item dragged from its slot onto target n, from the target's page.
-  void dropOn(std::int32_t item, int n) {
-    toPage(kPageOf[n]);
-    int slotIndex = 0;
-    while (slotIndex < 5 && play().items[static_cast<std::size_t>(slotIndex)] != item) ++slotIndex;
-    ASSERT_LT(slotIndex, 5) << "item " << item << " is in no slot";
-    drag(slot(slotIndex), at("INPUT_BUTTON_EVENT_" + std::to_string(n)));
   }
   // Frames until the stage runs again (no wait of PlayCode or of the hub); how many.
   int waitOut() {
@@ -75,10 +52,6 @@ struct Stage9 : StageFixture<Stage9Code, 9> {
       ++n;
     }
     return n;
-  }
-  std::vector<std::byte> state() {
-    auto b = play().stageCode[9]->stateBytes();
-    return {b.begin(), b.end()};
   }
 
   void takeBoth() {
@@ -357,19 +330,7 @@ TEST_F(Stage9, TapsWhoseGuardsFailChangeNothing) {
     SCOPED_TRACE(c.name);
     enter();
     c.setup(*this);
-    const std::vector<std::byte> before = state();
-    const std::vector<std::string> seen = shownObjects();
-    const auto items = play().items;
-    toPage(kPageOf[c.n]);
-    target(c.n).setActive(true);  // a hidden target is hit as if it were live
-    g.tap(target(c.n));
-    EXPECT_EQ(state(), before);
-    EXPECT_EQ(shownObjects(), seen) << "the refresh puts every target back";
-    EXPECT_EQ(play().items, items);
-    EXPECT_FALSE(play().popup_item);
-    EXPECT_EQ(play().gameover_timer, 0);
-    EXPECT_EQ(play().clear_timer, 0);
-    EXPECT_EQ(play().wait_timer, 0);
+    expectTapChangesNothing(c.n);
   }
 }
 
@@ -385,18 +346,7 @@ TEST_F(Stage9, DropsThatMatchNoRuleLeaveTheItemInItsSlot) {
     enter();
     takeBoth();
     if (c.n == 0 || c.n == 1) target(c.n).setActive(true);  // the spot where the item lay
-    const std::vector<std::byte> before = state();
-    const auto items = play().items;
-    const std::size_t lines = g.world->log().lines().size();
-    dropOn(c.item, c.n);
-    EXPECT_EQ(state(), before);
-    EXPECT_EQ(play().items, items);
-    EXPECT_EQ(play().wait_timer, 0);
-    EXPECT_EQ(play().gameover_timer, 0);
-    const auto& all = g.world->log().lines();
-    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(lines), all.end()),
-              (std::vector<std::string>{"event_grab:" + std::to_string(c.n),
-                                        "playCode.release:" + std::to_string(c.item)}));
+    expectDropChangesNothing(c.item, c.n);
   }
   // Let go over the floor: no log line, the item stays.
   enter();
@@ -443,44 +393,7 @@ TEST_F(Stage9, ARetryStartsFromTheBeginning) {
 // ---- layout of the platform
 
 TEST_F(Stage9, EveryTapTargetIsReachableOnItsPageAndClearOfTheFrameAndTheBanner) {
-  auto pageCentre = [](std::int32_t page) { return page == kLeft ? -9.0f : page == kRight ? 9.0f : 0.0f; };
-  std::vector<Rect> rects;
-  for (int n = 0; n < 6; ++n) {
-    GameObject& o = target(n);
-    SCOPED_TRACE(o.name());
-    ASSERT_NE(o.get<Sprite>(), nullptr);
-    ASSERT_NE(o.get<Collider>(), nullptr);
-    o.setActive(true);
-    Rect r = o.get<Collider>()->bounds();
-    float x0 = pageCentre(kPageOf[n]);
-    EXPECT_GE(r.w, 1.2f);
-    EXPECT_GE(r.h, 1.2f);
-    EXPECT_GE(r.x, x0 - 4.5f);
-    EXPECT_LE(r.x + r.w, x0 + 4.5f);
-    EXPECT_GT(r.y, -4.75f);
-    EXPECT_GT(r.y, kBannerTop);
-    EXPECT_LT(r.y + r.h, 6.6f);
-    rects.push_back(r);
-  }
-  for (std::size_t i = 0; i < rects.size(); ++i)
-    for (std::size_t j = i + 1; j < rects.size(); ++j) {
-      const Rect &a = rects[i], &b = rects[j];
-      bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
-      EXPECT_TRUE(apart) << "targets " << i << " and " << j << " overlap";
-    }
-  // On its page, every target live, a tap at its centre reaches it and no frame button.
-  for (std::int32_t page : {kLeft, kCenter, kRight}) {
-    toPage(page);
-    for (int n = 0; n < 6; ++n) {
-      if (kPageOf[n] != page) continue;
-      SCOPED_TRACE(target(n).name());
-      for (int m = 0; m < 6; ++m) target(m).setActive(true);
-      Vec2 screen = g.screenPointOf(target(n));
-      EXPECT_EQ(g.world->resolve(
-                    colliderAt(*g.world, g.world->mainCamera()->screenToWorld({screen.x, screen.y, 0}).xy()).object),
-                &target(n));
-    }
-  }
+  expectFingerSizedTargetsOnTheirPages();
 }
 
 }  // namespace
