@@ -14,7 +14,7 @@
 #include "game_world.h"
 #include "platform/text_label.h"
 #include "play/play_code.h"
-#include "paged_stage_fixture.h"
+#include "paged_room_fixture.h"
 #include "stages/stage8_code.h"
 
 namespace escape::testing {
@@ -27,7 +27,7 @@ constexpr std::int32_t kRight = PlayCode::PAGE_RIGHT;
 // The page each tap target stands on, by event number.
 constexpr std::int32_t kPageOf[] = {kRight, kCenter, kLeft, kLeft, kLeft, kLeft, kCenter, kCenter};
 
-struct Stage8 : PagedStageFixture<Stage8Code, 8> {
+struct Stage8 : PagedRoomFixture<Stage8Code, 8> {
   std::span<const std::int32_t> pages() const override { return kPageOf; }
   // The objects whose visibility the stage sets, shown ones listed.
   std::vector<std::string> shownObjects() override {

@@ -15,7 +15,7 @@
 #include "game_world.h"
 #include "platform/text_label.h"
 #include "play/play_code.h"
-#include "paged_stage_fixture.h"
+#include "paged_room_fixture.h"
 #include "stages/stage9_code.h"
 
 namespace escape::testing {
@@ -33,7 +33,7 @@ constexpr std::int32_t kPageOf[] = {kCenter, kCenter, kCenter, kLeft, kCenter, k
 const std::string kTrainClose = std::string(Stage9Code::TRAIN) + "train_close";
 const std::string kTrainOpen = std::string(Stage9Code::TRAIN) + "train_open";
 
-struct Stage9 : PagedStageFixture<Stage9Code, 9> {
+struct Stage9 : PagedRoomFixture<Stage9Code, 9> {
   std::span<const std::int32_t> pages() const override { return kPageOf; }
   // The objects whose visibility the stage sets, shown ones listed.
   std::vector<std::string> shownObjects() override {

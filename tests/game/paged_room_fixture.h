@@ -21,7 +21,7 @@
 namespace escape::testing {
 
 template <class Code, int Stage>
-struct PagedStageFixture : StageFixture<Code, Stage> {
+struct PagedRoomFixture : StageFixture<Code, Stage> {
   // The page (PlayCode::PAGE_LEFT, _CENTER or _RIGHT) that tap target n stands on, by event
   // number; one entry per target of the room.
   virtual std::span<const std::int32_t> pages() const = 0;
