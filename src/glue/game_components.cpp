@@ -32,6 +32,8 @@
 #include "stages/stage5_code.h"
 #include "stages/stage6_code.h"
 #include "stages/stage7_code.h"
+#include "stages/stage8_code.h"
+#include "stages/stage9_code.h"
 #include "stages/stage10_code.h"
 #include "stages/stage11_code.h"
 #include "stages/stage12_code.h"
@@ -62,6 +64,8 @@ void registerGameComponents(ComponentRegistry& r) {
   r.add<Stage5Code>("Stage5Code");
   r.add<Stage6Code>("Stage6Code");
   r.add<Stage7Code>("Stage7Code");
+  r.add<Stage8Code>("Stage8Code");
+  r.add<Stage9Code>("Stage9Code");
   r.add<Stage10Code>("Stage10Code");
   r.add<Stage11Code>("Stage11Code");
   r.add<Stage12Code>("Stage12Code");
