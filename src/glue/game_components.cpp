@@ -3,6 +3,7 @@
 #include "data/connection_code.h"
 #include "data/data_code.h"
 #include "data/remote_settings_code.h"
+#include "duel/game2_code.h"
 #include "flow/main_process_code.h"
 #include "glue/ad_brix_rm_ios_code.h"
 #include "glue/ad_mob_banner_code.h"
@@ -44,6 +45,7 @@ void registerGameComponents(ComponentRegistry& r) {
   r.add<MissCode>("MissCode");
   r.add<EndingCode>("EndingCode");
   r.add<PlayCode>("PlayCode");
+  r.add<Game2Code>("Game2Code");
   r.add<Stage0Code>("Stage0Code");
   r.add<Stage1Code>("Stage1Code");
   r.add<AdMobBannerCode>("AdMobBannerCode");
