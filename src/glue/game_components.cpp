@@ -27,6 +27,7 @@
 #include "sound/sound_code.h"
 #include "stages/stage0_code.h"
 #include "stages/stage1_code.h"
+#include "stages/stage15_code.h"
 
 namespace escape {
 
@@ -48,6 +49,7 @@ void registerGameComponents(ComponentRegistry& r) {
   r.add<Game2Code>("Game2Code");
   r.add<Stage0Code>("Stage0Code");
   r.add<Stage1Code>("Stage1Code");
+  r.add<Stage15Code>("Stage15Code");
   r.add<AdMobBannerCode>("AdMobBannerCode");
   r.add<AdMobSmartBannerCode>("AdMobSmartBannerCode");
   r.add<AdMobInterstitialCode>("AdMobInterstitialCode");
