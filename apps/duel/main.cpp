@@ -33,7 +33,7 @@ reaction delay, and prints the hero's win rate in percent.
 Options:
   --duels N        duels per cell (default 100)
   --delays LIST    seconds from an attack's start to the bot's press, comma
-                   separated (default 0.15,0.2,0.25,0.3,0.35,0.4,0.5,1)
+                   separated (default 0.15,0.2,0.25,0.3,0.35,0.4,0.5,1,1.5)
   --spread S       standard deviation in seconds of a normal offset added
                    to each press (default 0.05; 0 presses exactly)
   --seed N         seed of the game's random numbers and of the spread
@@ -48,7 +48,7 @@ Options:
 
 struct Options {
   int duels = 100;
-  std::vector<double> delays{0.15, 0.2, 0.25, 0.3, 0.35, 0.4, 0.5, 1.0};
+  std::vector<double> delays{0.15, 0.2, 0.25, 0.3, 0.35, 0.4, 0.5, 1.0, 1.5};
   double spread = 0.05;
   std::uint64_t seed = 1;
   int jobs = 1;
