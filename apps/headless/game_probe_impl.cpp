@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "duel/game2_code.h"
 #include "flow/main_process_code.h"
 #include "flow/screen_controller.h"
 #include "headless/runner.h"
@@ -88,6 +89,18 @@ class Probe : public GameProbe {
       if (!runner.runFor(0.6)) return {};
     }
     return "reach " + target.text + ": still off screen";
+  }
+
+  std::string duelGuardButton() const override {
+    if (!hubExists()) return {};
+    const auto& hub = MainProcessCode::statics(world_);
+    const auto& duel = Game2Code::statics(world_);
+    if (hub.main_state != MainProcessCode::STATE_GAME2 || hub.sub_state != Game2Code::PHASE_FIGHT ||
+        !duel.objectGame2Base || !duel.enemy_attack)
+      return {};
+    if (duel.enemy_action == Game2Code::ACTION_ATTACK_TOP) return "INPUT_BUTTON_TOP";
+    if (duel.enemy_action == Game2Code::ACTION_ATTACK_UNDER) return "INPUT_BUTTON_UNDER";
+    return {};
   }
 
  private:

@@ -29,6 +29,10 @@ class GameProbe {
   virtual GameObject* pathRoot(std::string_view name) const = 0;
   // Turns pages until target is on screen; an error text, or empty when it is.
   virtual std::string reach(ScriptRunner& runner, const Target& target) = 0;
+  // While the duel is fought and an enemy attack's blow has not landed yet: the name of the guard
+  // button that answers it ("INPUT_BUTTON_TOP" for a high attack, "INPUT_BUTTON_UNDER" for a low
+  // one). Empty otherwise.
+  virtual std::string duelGuardButton() const = 0;
 };
 
 }  // namespace escape

@@ -58,6 +58,13 @@ Script:
   wait-until state N [SECONDS]
                         run frames until main_state is N and no fade is
                         pending; fail after SECONDS (default 30)
+  wait-until shown PATH [SECONDS]
+                        run frames until the object is active in the
+                        hierarchy; fail after SECONDS (default 30)
+  wait-until hidden PATH [SECONDS]
+                        run frames until the object is not active in the
+                        hierarchy, or does not exist; fail after SECONDS
+                        (default 30)
   expect state N        main_state is N
   expect shown PATH     the object is active in the hierarchy
   expect hidden PATH    the object exists and is not active in the hierarchy
@@ -73,6 +80,14 @@ Script:
   interstitial-close    the player closes the interstitial ad that is showing
   screenshot NAME       render the current frame to DIR/NAME.png, DIR being
                         --shots; NAME is made of letters, digits, - _ and .
+  duel-guard SECONDS    from now on, while the duel is fought, answer each
+                        attack of the enemy by pressing the guard button of
+                        its side (through the real input path) SECONDS after
+                        the attack starts; 0 answers in the attack's first
+                        frame. A press waits for a frame in which the
+                        script's own finger is up; it is released in the
+                        next frame
+  duel-guard off        stop answering attacks
 
 TARGET, looked up on the current frame:
   NAME       the topmost live object with a hit area and exactly that name

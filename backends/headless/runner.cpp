@@ -58,9 +58,12 @@ bool ScriptRunner::step() {
   } else {
     pacing_ = false;
   }
-  world_.touches().setFrameTouches(finger_.nextFrame());
+  std::vector<Touch> touches = finger_.nextFrame();
+  if (duelDelay_ || duelFingerDown_) duelTouch(touches);
+  world_.touches().setFrameTouches(std::move(touches));
   world_.frame(kFrame);
   noteState();
+  if (duelDelay_) duelWatch();
   if (world_.services().app && world_.services().app->quitRequested()) quit_ = true;
   return !quit_;
 }
@@ -70,6 +73,47 @@ bool ScriptRunner::runFor(double seconds) {
   for (std::int64_t i = 0; i < frames; ++i)
     if (!step()) return false;
   return true;
+}
+
+// ---- the duel bot
+
+void ScriptRunner::setDuelGuard(std::optional<double> seconds, std::function<double()> spread) {
+  duelDelay_ = seconds;
+  duelSpread_ = std::move(spread);
+  duelPressFrame_ = -1;
+  // An attack already under way when the bot starts is left alone; it answers the next one.
+  duelAttackSeen_ = seconds && probe_ && !probe_->duelGuardButton().empty();
+}
+
+void ScriptRunner::duelTouch(std::vector<Touch>& touches) {
+  if (duelFingerDown_) {
+    // The release of the bot's press; a touch of the script's in this frame takes the finger over.
+    duelFingerDown_ = false;
+    if (touches.empty()) touches.push_back(Touch{0, TouchPhase::Ended, duelPoint_});
+    return;
+  }
+  if (duelPressFrame_ < 0 || world_.clock().frameCount + 1 < duelPressFrame_ || !touches.empty()) return;
+  duelPressFrame_ = -1;
+  Target button{Target::Kind::Name, duelButton_, 0, duelButton_};
+  Vec2 p;
+  if (std::string why = locate(button, p); !why.empty()) {
+    if (duelError_.empty()) duelError_ = "duel-guard cannot press " + why;
+    return;
+  }
+  touches.push_back(Touch{0, TouchPhase::Began, p});
+  duelPoint_ = p;
+  duelFingerDown_ = true;
+}
+
+void ScriptRunner::duelWatch() {
+  std::string button = probe_ ? probe_->duelGuardButton() : std::string();
+  if (!button.empty() && !duelAttackSeen_) {
+    double delay = *duelDelay_ + (duelSpread_ ? duelSpread_() : 0.0);
+    if (delay < 0) delay = 0;
+    duelPressFrame_ = world_.clock().frameCount + 1 + std::llround(delay * 60.0);
+    duelButton_ = button;
+  }
+  duelAttackSeen_ = !button.empty();
 }
 
 // ---- targets
@@ -201,6 +245,14 @@ std::string ScriptRunner::execute(const Command& c) {
         << ", not " << c.state << ", after " << c.seconds << " s";
       return o.str();
     }
+    case Op::WaitUntilShown:
+    case Op::WaitUntilHidden:
+      return waitUntilShown(c, c.op == Op::WaitUntilShown);
+    case Op::DuelGuard: {
+      if (auto e = needProbe(); !e.empty()) return e;
+      setDuelGuard(c.off ? std::nullopt : std::optional<double>(c.seconds));
+      return {};
+    }
     case Op::ExpectState: {
       if (auto e = needProbe(); !e.empty()) return e;
       auto s = probe_->mainState();
@@ -268,11 +320,30 @@ std::string ScriptRunner::execute(const Command& c) {
   return "unknown command";
 }
 
+std::string ScriptRunner::waitUntilShown(const Command& c, bool shown) {
+  auto frames = static_cast<std::int64_t>(std::llround(c.seconds * 60.0));
+  std::string missing;
+  for (std::int64_t i = 0;; ++i) {
+    missing.clear();
+    GameObject* o = resolvePath(c.path, missing);
+    bool now = o && o->activeInHierarchy() && !o->destroyed();
+    if (now == shown) return {};
+    if (i >= frames) break;
+    if (!step()) return {};
+  }
+  std::ostringstream o;
+  o << c.path << (shown ? (missing.empty() ? " is still hidden" : " does not exist") : " is still shown") << " after "
+    << c.seconds << " s";
+  return o.str();
+}
+
 RunOutcome ScriptRunner::run(const std::vector<Command>& script) {
   noteState();
   for (const auto& c : script) {
     std::size_t faultsBefore = world_.faults().size();
     std::string error = execute(c);
+    if (error.empty() && !duelError_.empty()) error = duelError_;
+    duelError_.clear();
     if (error.empty() && world_.faults().size() > faultsBefore) error = world_.faults()[faultsBefore];
     if (quit_) return {0, {}, true};
     if (!error.empty()) return {1, "line " + std::to_string(c.line) + ": " + error, false};

@@ -4,6 +4,8 @@
 // the log and the progress store. One frame per touch phase.
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,8 +49,22 @@ class ScriptRunner {
   bool quit() const { return quit_; }
   FingerFeed& finger() { return finger_; }
 
+  // The duel bot (`duel-guard`): from the next frame on, each enemy attack of the duel is answered
+  // by a press on the guard button of its side, seconds of simulated time after the attack starts
+  // (0: in the frame after the one that started it, the first a finger can react in), plus
+  // spread() seconds per press when given (the sum is taken as 0 when below). The bot presses only
+  // in a frame in which the script's finger makes no touch, and releases in the next. nullopt
+  // stops it. A button it cannot touch fails the script line that is running.
+  void setDuelGuard(std::optional<double> seconds, std::function<double()> spread = {});
+
  private:
   std::string execute(const Command& c);
+  // Frames until the object at path is shown (or, with shown false, is not shown or gone).
+  std::string waitUntilShown(const Command& c, bool shown);
+  // The bot's touch for the coming frame, added to touches when the script's finger makes none.
+  void duelTouch(std::vector<Touch>& touches);
+  // After a frame: a new attack sets the frame of its answer.
+  void duelWatch();
   std::string checkPoint(Vec2 point, const GameObject* expected) const;
   GameObject* resolvePath(const std::string& path, std::string& error) const;
   void noteState();
@@ -60,6 +76,17 @@ class ScriptRunner {
   FingerFeed finger_;
   bool quit_ = false;
   std::optional<int> lastState_;
+  // The duel bot: its delay and spread (no delay: off), whether an attack was under way after the
+  // last frame, the frame count by which its press is due (-1: none) and on which button, its
+  // finger (down at point after a press), and the first failure it met.
+  std::optional<double> duelDelay_;
+  std::function<double()> duelSpread_;
+  bool duelAttackSeen_ = false;
+  std::int64_t duelPressFrame_ = -1;
+  std::string duelButton_;
+  bool duelFingerDown_ = false;
+  Vec2 duelPoint_;
+  std::string duelError_;
   // Wall-clock pacing while HTTP is in flight: the moment pacing began, and the sim time then.
   bool pacing_ = false;
   std::chrono::steady_clock::time_point paceWall_;

@@ -28,6 +28,8 @@ constexpr Spelling kSpellings[] = {
     {"reach", Op::Reach},
     {"wait", Op::Wait},
     {"wait-until state", Op::WaitUntilState},
+    {"wait-until shown", Op::WaitUntilShown},
+    {"wait-until hidden", Op::WaitUntilHidden},
     {"expect state", Op::ExpectState},
     {"expect shown", Op::ExpectShown},
     {"expect hidden", Op::ExpectHidden},
@@ -39,9 +41,11 @@ constexpr Spelling kSpellings[] = {
     {"resume", Op::Resume},
     {"interstitial-close", Op::InterstitialClose},
     {"screenshot", Op::Screenshot},
+    {"duel-guard", Op::DuelGuard},
 };
 
 constexpr std::string_view kExpectChecks = "state, shown, hidden, text, log, save, item";
+constexpr std::string_view kWaitConditions = "state, shown, hidden";
 constexpr double kWaitUntilDefaultSeconds = 30;
 // Longest wait a script may ask for: a day of simulated time keeps frame counts far from overflow.
 constexpr double kMaxSeconds = 86400;
@@ -146,6 +150,19 @@ class Operands {
       : command_(command), words_(words), next_(first) {}
 
   bool more() const { return next_ < words_.size(); }
+
+  // The bare word off (nullopt), else SECONDS.
+  std::optional<double> secondsOrOff() {
+    if (!more()) fail("missing SECONDS or off");
+    const Word& w = words_[next_];
+    if (!w.quoted && w.text == "off") {
+      ++next_;
+      return std::nullopt;
+    }
+    bool point = false;
+    if (!w.quoted && !isDecimal(w.text, point)) badNumber("SECONDS or off", w.text);
+    return seconds("SECONDS");
+  }
 
   // Fails when operands are left over.
   void end() const {
@@ -336,7 +353,7 @@ std::pair<Op, std::size_t> lookUp(const std::vector<Word>& words) {
     const bool expect = first == "expect";
     if (words.size() < 2) {
       throw LineError{expect ? "expect: missing what to expect (" + std::string(kExpectChecks) + ")"
-                             : std::string("wait-until: missing \"state\" (wait-until state N [SECONDS])")};
+                             : "wait-until: missing what to wait for (" + std::string(kWaitConditions) + ")"};
     }
     name += ' ';
     name += words[1].text;
@@ -345,7 +362,8 @@ std::pair<Op, std::size_t> lookUp(const std::vector<Word>& words) {
       if (s.name == name) return {s.op, operands};
     throw LineError{expect ? "expect: unknown check " + quote(words[1].text) + " (" +
                                  std::string(kExpectChecks) + ")"
-                           : "wait-until: expected \"state\", got " + quote(words[1].text)};
+                           : "wait-until: unknown condition " + quote(words[1].text) + " (" +
+                                 std::string(kWaitConditions) + ")"};
   }
   for (const Spelling& s : kSpellings)
     if (s.name == name) return {s.op, operands};
@@ -384,6 +402,11 @@ Command parseLine(const std::vector<Word>& words) {
       c.state = in.integer("N", INT_MIN, INT_MAX);
       c.seconds = in.more() ? in.seconds("SECONDS") : kWaitUntilDefaultSeconds;
       break;
+    case Op::WaitUntilShown:
+    case Op::WaitUntilHidden:
+      c.path = in.path("PATH");
+      c.seconds = in.more() ? in.seconds("SECONDS") : kWaitUntilDefaultSeconds;
+      break;
     case Op::ExpectState:
       c.state = in.integer("N", INT_MIN, INT_MAX);
       break;
@@ -412,6 +435,10 @@ Command parseLine(const std::vector<Word>& words) {
       break;
     case Op::Screenshot:
       c.name = in.fileName("NAME");
+      break;
+    case Op::DuelGuard:
+      if (auto seconds = in.secondsOrOff()) c.seconds = *seconds;
+      else c.off = true;
       break;
   }
   in.end();

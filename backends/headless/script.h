@@ -44,6 +44,8 @@ struct Command {
     Reach,              // reach TARGET
     Wait,               // wait SECONDS
     WaitUntilState,     // wait-until state N [SECONDS]
+    WaitUntilShown,     // wait-until shown PATH [SECONDS]
+    WaitUntilHidden,    // wait-until hidden PATH [SECONDS]
     ExpectState,        // expect state N
     ExpectShown,        // expect shown PATH
     ExpectHidden,       // expect hidden PATH
@@ -55,6 +57,7 @@ struct Command {
     Resume,             // resume
     InterstitialClose,  // interstitial-close
     Screenshot,         // screenshot NAME
+    DuelGuard,          // duel-guard SECONDS | duel-guard off
   };
 
   // 1-based line number in the script.
@@ -71,12 +74,15 @@ struct Command {
   // PressAt, MoveAt, ReleaseAt: screen point in pixels, origin top left, y down. Any finite value;
   // the runner decides what a point off the screen means.
   float x = 0, y = 0;
-  // Wait: how long to run frames. WaitUntilState: the time-out (30 unless given). Seconds of
+  // Wait: how long to run frames. WaitUntilState, WaitUntilShown, WaitUntilHidden: the time-out
+  // (30 unless given). DuelGuard: how long after an attack starts the guard is pressed. Seconds of
   // simulated time, 0 to 86400.
   double seconds = 0;
+  // DuelGuard: `duel-guard off` (seconds is then 0).
+  bool off = false;
   // WaitUntilState, ExpectState: the awaited value of main_state.
   int state = 0;
-  // ExpectShown, ExpectHidden, ExpectText: slash path from the scene root (no empty element, no
+  // ExpectShown, ExpectHidden, ExpectText, WaitUntilShown, WaitUntilHidden: slash path from the scene root (no empty element, no
   // leading slash); its first element may be @stage, @screen or an overlay field like @objectHintBase.
   std::string path;
   // ExpectText: the exact label. ExpectLog: the text some log line must contain. Bytes as written,

@@ -3,6 +3,7 @@
 #include "data/connection_code.h"
 #include "data/data_code.h"
 #include "data/remote_settings_code.h"
+#include "duel/game2_code.h"
 #include "flow/main_process_code.h"
 #include "glue/ad_brix_rm_ios_code.h"
 #include "glue/ad_mob_banner_code.h"
@@ -38,6 +39,7 @@
 #include "stages/stage11_code.h"
 #include "stages/stage12_code.h"
 #include "stages/stage13_code.h"
+#include "stages/stage15_code.h"
 
 namespace escape {
 
@@ -56,6 +58,7 @@ void registerGameComponents(ComponentRegistry& r) {
   r.add<MissCode>("MissCode");
   r.add<EndingCode>("EndingCode");
   r.add<PlayCode>("PlayCode");
+  r.add<Game2Code>("Game2Code");
   r.add<Stage0Code>("Stage0Code");
   r.add<Stage1Code>("Stage1Code");
   r.add<Stage2Code>("Stage2Code");
@@ -70,6 +73,7 @@ void registerGameComponents(ComponentRegistry& r) {
   r.add<Stage11Code>("Stage11Code");
   r.add<Stage12Code>("Stage12Code");
   r.add<Stage13Code>("Stage13Code");
+  r.add<Stage15Code>("Stage15Code");
   r.add<AdMobBannerCode>("AdMobBannerCode");
   r.add<AdMobSmartBannerCode>("AdMobSmartBannerCode");
   r.add<AdMobInterstitialCode>("AdMobInterstitialCode");

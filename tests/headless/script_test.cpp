@@ -131,6 +131,13 @@ std::vector<CommandCase> commandCases() {
       {"resume", make(Op::Resume)},
       {"interstitial-close", make(Op::InterstitialClose)},
       {"screenshot title-01_a.b", make(Op::Screenshot, [](Command& c) { c.name = "title-01_a.b"; })},
+      {"wait-until shown @screen/anim/base/clear",
+       make(Op::WaitUntilShown, [](Command& c) { c.path = "@screen/anim/base/clear", c.seconds = 30; })},
+      {"wait-until hidden \"System/Top Bar\" 2.5",
+       make(Op::WaitUntilHidden, [](Command& c) { c.path = "System/Top Bar", c.seconds = 2.5; })},
+      {"duel-guard 0", make(Op::DuelGuard, [](Command& c) { c.seconds = 0; })},
+      {"duel-guard 0.25", make(Op::DuelGuard, [](Command& c) { c.seconds = 0.25; })},
+      {"duel-guard off", make(Op::DuelGuard, [](Command& c) { c.off = true; })},
   };
 }
 
@@ -143,7 +150,7 @@ TEST(ScriptParse, EveryCommandWithItsOperands) {
     EXPECT_EQ(parseOne(k.line), expected) << k.line;
     seen.insert(k.expected.op);
   }
-  EXPECT_EQ(seen.size(), static_cast<std::size_t>(Op::Screenshot) + 1) << "a command has no case";
+  EXPECT_EQ(seen.size(), static_cast<std::size_t>(Op::DuelGuard) + 1) << "a command has no case";
 }
 
 TEST(ScriptParse, SaveValueKeepsIntAndFloatApart) {
@@ -228,8 +235,8 @@ std::vector<ErrorCase> errorCases() {
       {"expect", "expect: missing what to expect (state, shown, hidden, text, log, save, item)"},
       {"expect colour red",
        R"(expect: unknown check "colour" (state, shown, hidden, text, log, save, item))"},
-      {"wait-until", R"(wait-until: missing "state" (wait-until state N [SECONDS]))"},
-      {"wait-until stage 1", R"(wait-until: expected "state", got "stage")"},
+      {"wait-until", "wait-until: missing what to wait for (state, shown, hidden)"},
+      {"wait-until stage 1", R"(wait-until: unknown condition "stage" (state, shown, hidden))"},
       // Missing and extra operands.
       {"tap", "tap: missing TARGET"},
       {"tap a b", R"(tap: unexpected operand "b")"},
@@ -249,6 +256,13 @@ std::vector<ErrorCase> errorCases() {
       {"suspend now", R"(suspend: unexpected operand "now")"},
       {"interstitial-close x", R"(interstitial-close: unexpected operand "x")"},
       {"screenshot", "screenshot: missing NAME"},
+      {"wait-until shown", "wait-until shown: missing PATH"},
+      {"wait-until hidden a 1 2", R"(wait-until hidden: unexpected operand "2")"},
+      {"duel-guard", "duel-guard: missing SECONDS or off"},
+      {"duel-guard on", R"(duel-guard: expected SECONDS or off, got "on")"},
+      {R"(duel-guard "off")", R"(duel-guard: SECONDS must be a bare number, not in quotes, got "off")"},
+      {"duel-guard -0.1", R"(duel-guard: SECONDS must not be negative, got "-0.1")"},
+      {"duel-guard off 1", R"(duel-guard: unexpected operand "1")"},
       // Numbers.
       {"wait abc", R"(wait: expected SECONDS, got "abc")"},
       {"wait 1e3", R"(wait: expected SECONDS, got "1e3")"},
@@ -265,6 +279,7 @@ std::vector<ErrorCase> errorCases() {
       {R"(wait "1")", R"(wait: SECONDS must be a bare number, not in quotes, got "1")"},
       {"wait-until state 1 -2", R"(wait-until state: SECONDS must not be negative, got "-2")"},
       {"wait-until state 1.5", R"(wait-until state: expected an integer N, got "1.5")"},
+      {"wait-until shown a -1", R"(wait-until shown: SECONDS must not be negative, got "-1")"},
       {"expect state x", R"(expect state: expected an integer N, got "x")"},
       {"expect state 99999999999",
        R"(expect state: N must be within the range of an int, got "99999999999")"},
@@ -362,7 +377,7 @@ TEST(ScriptParse, CrlfDoesNotLeakIntoOperands) {
 
 TEST(ScriptHelp, DescribesEveryCommand) {
   const std::string help = helpText();
-  for (int op = 0; op <= static_cast<int>(Op::Screenshot); ++op) {
+  for (int op = 0; op <= static_cast<int>(Op::DuelGuard); ++op) {
     const std::string name(commandName(static_cast<Op>(op)));
     EXPECT_NE(name, "?");
     EXPECT_NE(help.find("\n  " + name + " "), std::string::npos) << name;
