@@ -28,6 +28,7 @@
 #include "stages/stage1_code.h"
 #include "stages/stage4_code.h"
 #include "stages/stage5_code.h"
+#include "stages/stage14_code.h"
 
 namespace escape {
 
@@ -50,6 +51,7 @@ void registerGameComponents(ComponentRegistry& r) {
   r.add<Stage1Code>("Stage1Code");
   r.add<Stage4Code>("Stage4Code");
   r.add<Stage5Code>("Stage5Code");
+  r.add<Stage14Code>("Stage14Code");
   r.add<AdMobBannerCode>("AdMobBannerCode");
   r.add<AdMobSmartBannerCode>("AdMobSmartBannerCode");
   r.add<AdMobInterstitialCode>("AdMobInterstitialCode");
