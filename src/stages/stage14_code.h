@@ -1,6 +1,6 @@
 #pragma once
 // Stage 14: the yakuza stands in the room under a crack in the wall (hibiA); a second crack
-// (hibiB) runs through the wall beside the window. Open the desk, take the hammer (item 12) and
+// (hibiB) runs through the wall to his left. Open the desk, take the hammer (item 12) and
 // strike crack A three times: each strike shakes the room, the third breaks the wall open, the
 // falling plaster knocks the yakuza down, and the door key (item 1) lies in the hole. The key
 // opens the side door and the hero runs out. Touching the yakuza, striking him, or striking
