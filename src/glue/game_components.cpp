@@ -39,6 +39,7 @@
 #include "stages/stage11_code.h"
 #include "stages/stage12_code.h"
 #include "stages/stage13_code.h"
+#include "stages/stage14_code.h"
 #include "stages/stage15_code.h"
 
 namespace escape {
@@ -73,6 +74,7 @@ void registerGameComponents(ComponentRegistry& r) {
   r.add<Stage11Code>("Stage11Code");
   r.add<Stage12Code>("Stage12Code");
   r.add<Stage13Code>("Stage13Code");
+  r.add<Stage14Code>("Stage14Code");
   r.add<Stage15Code>("Stage15Code");
   r.add<AdMobBannerCode>("AdMobBannerCode");
   r.add<AdMobSmartBannerCode>("AdMobSmartBannerCode");
