@@ -73,12 +73,8 @@ class Monkey {
 
   // What must hold after every frame; empty when it does.
   std::string broken() {
-    // The one fault allowed: a stage whose room is not built yet (play builds nothing for it).
-    for (; faultsSeen_ < g_.world->faults().size(); ++faultsSeen_) {
-      const std::string& f = g_.world->faults()[faultsSeen_];
-      if (f.find("Prefabs/Stages/prefabStage") == std::string::npos || f.find("cannot read the file") == std::string::npos)
-        return "fault: " + f;
-    }
+    // Every stage has its room now: no fault at all is allowed.
+    for (; faultsSeen_ < g_.world->faults().size(); ++faultsSeen_) return "fault: " + g_.world->faults()[faultsSeen_];
     auto& s = g_.hubState();
     if (s.main_state % 1000 != 0 || s.main_state < 0 || s.main_state > 8000) return "main_state " + std::to_string(s.main_state);
     if (s.wait_timer < 0 || s.change_state_timer < 0) return "a hub timer below 0";
