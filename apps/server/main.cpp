@@ -25,6 +25,7 @@ constexpr std::string_view kUsage =
     "  --port P    port to listen on, 0 for any free one (default 8642)\n"
     "  --root DIR  folder to serve (default " ESCAPE_SERVER_ROOT ")\n"
     "  --help      this text\n"
+    "FILE.br or FILE.gz beside a file is sent in its place to clients that accept that encoding.\n"
     "One line per request goes to standard output: METHOD /path STATUS BYTES.\n";
 
 // What the command line asks for.

@@ -118,7 +118,7 @@ TEST_F(StaticServerConnectionTest, ReadsPastABodyThatComesInPieces) {
   EXPECT_EQ(next.body, "bee");
 }
 
-TEST_F(StaticServerConnectionTest, AnswersWhatItCannotRead) {
+TEST_F(StaticServerConnectionTest, AnswersRequestsItCannotServe) {
   struct Case {
     std::string request;
     int status;
@@ -135,6 +135,8 @@ TEST_F(StaticServerConnectionTest, AnswersWhatItCannotRead) {
       {"GET / HTTP/1.1\r\nX-Never-Ends: " + std::string(20000, 'a'), 431},
       // A body whose end cannot be found: answered, then the connection ends.
       {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", 405},
+      // A client waiting for "100 Continue" gets the answer at once, and sends no body here.
+      {"POST / HTTP/1.1\r\nContent-Length: 5\r\nExpect: 100-continue\r\n\r\n", 405},
       {"GET /%zz HTTP/1.1\r\n\r\n", 400, false},
   };
   serve();
