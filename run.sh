@@ -24,7 +24,7 @@ PACKAGES=(
 )
 
 # The browser build and its test in Chromium (./run.sh web, web-test and test only).
-WEB_PACKAGES=(emscripten)
+WEB_PACKAGES=(emscripten brotli)
 WEB_TEST_PACKAGES=(emscripten chromium chromium-driver)
 
 # setup [more packages...]: installs what is missing of PACKAGES and the packages named.

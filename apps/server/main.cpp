@@ -25,6 +25,7 @@ constexpr std::string_view kUsage =
     "  --port P    port to listen on, 0 for any free one (default 8642)\n"
     "  --root DIR  folder to serve (default " ESCAPE_SERVER_ROOT ")\n"
     "  --help      this text\n"
+    "FILE.br or FILE.gz beside a file is sent in its place to clients that accept that encoding.\n"
     "One line per request goes to standard output: METHOD /path STATUS BYTES.\n";
 
 // What the command line asks for.
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
   }
 
   // Stop signals are taken by sigtimedwait below, so block them here, before any thread starts
-  // (the server's workers inherit the mask). A client that hangs up must not end the server.
+  // (the serving thread inherits the mask). A client that hangs up must not end the server.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGINT);
@@ -95,9 +96,17 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
+  // Every connection held takes an open file, two while a file is sent to it: the usual soft
+  // limit of 1024 would cap the server well below its connection limit.
+  const escape::ServerLimits limits;
+  const std::size_t files = escape::raiseOpenFileLimit(2 * limits.maxConnections + 64);
+  if (files < 2 * limits.maxConnections) {
+    std::cerr << "escape-server: open files are limited to " << files << "; fewer connections will be held\n";
+  }
+
   std::optional<escape::StaticServer> server;
   try {
-    server.emplace(args.root, std::cout);
+    server.emplace(args.root, std::cout, limits);
     server->bind(args.host, args.port);
   } catch (const std::exception& e) {
     std::cerr << "escape-server: " << e.what() << "\n";

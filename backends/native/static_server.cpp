@@ -1,65 +1,39 @@
 #include "native/static_server.h"
 
-#include <httplib.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <charconv>
-#include <chrono>
-#include <fstream>
+#include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <system_error>
-#include <thread>
-#include <utility>
 #include <vector>
+
+#include "native/http_connection.h"
 
 namespace escape {
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = HttpConnection::Clock;
 
-struct TypeByExtension {
-  std::string_view extension;  // lower case, with the dot
-  std::string_view type;
-};
-
-constexpr std::array kContentTypes{
-    TypeByExtension{".html", "text/html; charset=utf-8"},
-    TypeByExtension{".htm", "text/html; charset=utf-8"},
-    TypeByExtension{".js", "text/javascript; charset=utf-8"},
-    TypeByExtension{".mjs", "text/javascript; charset=utf-8"},
-    TypeByExtension{".wasm", "application/wasm"},
-    TypeByExtension{".json", "application/json"},
-    TypeByExtension{".txt", "text/plain; charset=utf-8"},
-    TypeByExtension{".svg", "image/svg+xml"},
-    TypeByExtension{".png", "image/png"},
-    TypeByExtension{".jpg", "image/jpeg"},
-    TypeByExtension{".jpeg", "image/jpeg"},
-    TypeByExtension{".ogg", "audio/ogg"},
-    TypeByExtension{".wav", "audio/wav"},
-    TypeByExtension{".css", "text/css; charset=utf-8"},
-    TypeByExtension{".ico", "image/x-icon"},
-    TypeByExtension{".webmanifest", "application/manifest+json"},
-};
-
-constexpr std::string_view kDefaultType = "application/octet-stream";
-constexpr std::string_view kTextType = "text/plain; charset=utf-8";
-constexpr std::string_view kAllowedMethods = "GET, HEAD";
-// Files are sent in pieces of this many bytes, never read whole into memory.
-constexpr std::size_t kFileChunkBytes = 64 * 1024;
-// Request bodies are never used; anything larger than this is refused before it is read.
-constexpr std::size_t kMaxRequestBodyBytes = 1024 * 1024;
-// Seconds an idle kept-alive connection is held; stop() may wait this long for one.
-constexpr time_t kKeepAliveSeconds = 1;
-
-std::string lowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
-    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  });
-  return text;
-}
+// Open files kept free for everything that is not a connection (the log, the files sent).
+constexpr std::size_t kSpareFiles = 64;
+// Connections taken from the listener per turn of the loop, so that a flood of them does not
+// starve the connections already open.
+constexpr int kAcceptsPerTurn = 64;
+// How long accepting pauses when no connection can make room for a new one (all of them being
+// answered) or the process is out of open files.
+constexpr auto kAcceptPause = std::chrono::milliseconds(100);
 
 // "host:port", with an IPv6 host in brackets.
 std::string hostAndPort(const std::string& host, int port) {
@@ -67,275 +41,203 @@ std::string hostAndPort(const std::string& host, int port) {
   return (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
 }
 
-// A path as it may be written in a Location header: unreserved bytes and '/' as they are,
-// every other byte percent-encoded.
-std::string encodeUrlPath(std::string_view path) {
-  constexpr std::string_view kHex = "0123456789ABCDEF";
-  std::string out;
-  for (const char ch : path) {
-    const auto c = static_cast<unsigned char>(ch);
-    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                       c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
-    if (plain) {
-      out += ch;
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-    }
-  }
-  return out;
-}
-
-// A decoded request path (or method) made safe for one log field: control bytes and spaces
-// percent-encoded, UTF-8 left readable; "-" when there is none.
-std::string loggable(std::string_view path) {
-  if (path.empty()) return "-";
-  constexpr std::string_view kHex = "0123456789ABCDEF";
-  std::string out;
-  for (const char ch : path) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c <= 0x20 || c == 0x7F) {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-    } else {
-      out += ch;
-    }
-  }
-  return out;
-}
-
-// Whether path (canonical) is root (canonical) or lies below it, compared by whole components
-// so that a sibling such as "/srv/root-old" is not taken for "/srv/root".
-bool isWithin(const fs::path& root, const fs::path& path) {
-  return std::mismatch(root.begin(), root.end(), path.begin(), path.end()).first == root.end();
-}
-
-// What a request path names under the root.
-struct Lookup {
-  int status = 404;       // 200: file; 301: location; otherwise the error to answer
-  fs::path file;          // canonical, a regular file under the root (200)
-  fs::path namedAs;       // the name asked for, whose extension sets the type (200)
-  std::string location;   // where the folder really is, with its slash (301)
-};
-
-// Finds the file a decoded URL path names. ".." segments and NUL bytes are refused (400);
-// anything that resolves outside the root, through symbolic links included, is refused (403);
-// a folder serves its index.html; a folder asked for without its trailing slash is redirected
-// so that the page's relative links resolve inside it.
-Lookup lookUp(const fs::path& root, const std::string& urlPath) {
-  if (urlPath.empty() || urlPath.front() != '/') return {400};
-  fs::path named = root;
-  std::size_t start = 1;
-  while (start <= urlPath.size()) {
-    const std::size_t slash = std::min(urlPath.find('/', start), urlPath.size());
-    const std::string_view segment(urlPath.data() + start, slash - start);
-    start = slash + 1;
-    if (segment.find('\0') != std::string_view::npos || segment == "..") return {400};
-    if (segment.empty() || segment == ".") continue;
-    named /= fs::path(std::string(segment));
-  }
-
-  std::error_code error;
-  fs::path real = fs::canonical(named, error);
-  if (error) return {404};
-  if (!isWithin(root, real)) return {403};
-  if (fs::is_directory(real, error)) {
-    named /= "index.html";
-    real = fs::canonical(real / "index.html", error);
-    if (error) return {404};
-    if (!isWithin(root, real)) return {403};
-    if (!fs::is_regular_file(real, error)) return {404};
-    if (urlPath.back() != '/') return {301, {}, {}, encodeUrlPath(urlPath) + "/"};
-    return {200, real, named};
-  }
-  // A file asked for as if it were a folder does not exist.
-  if (urlPath.back() == '/' || !fs::is_regular_file(real, error)) return {404};
-  return {200, real, named};
-}
-
-// Sends text as the body. Through a content provider, like files, so that no body is ever
-// compressed and the bytes logged are the bytes of the text.
-void sendText(httplib::Response& res, int status, std::string text) {
-  res.status = status;
-  auto body = std::make_shared<const std::string>(std::move(text));
-  res.set_content_provider(
-      body->size(), std::string(kTextType),
-      [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-        return sink.write(body->data() + offset, std::min(length, body->size() - offset));
-      });
-}
-
-// A file being sent: read one piece at a time by the worker thread answering the request.
-struct OpenFile {
-  std::ifstream in;
-  std::vector<char> buffer = std::vector<char>(kFileChunkBytes);
-};
-
-// Answers GET or HEAD of urlPath from root.
-void serveFile(const fs::path& root, const std::string& urlPath, httplib::Response& res) {
-  const Lookup found = lookUp(root, urlPath);
-  switch (found.status) {
-    case 200:
-      break;
-    case 301:
-      res.set_redirect(found.location, 301);
-      return;
-    case 400:
-      return sendText(res, 400, "bad path: " + urlPath + "\n");
-    case 403:
-      return sendText(res, 403, "outside the served folder: " + urlPath + "\n");
-    default:
-      return sendText(res, 404, "not found: " + urlPath + "\n");
-  }
-
-  std::error_code error;
-  const std::uintmax_t size = fs::file_size(found.file, error);
-  auto file = std::make_shared<OpenFile>();
-  file->in.open(found.file, std::ios::binary);
-  if (error || !file->in) return sendText(res, 403, "cannot read: " + urlPath + "\n");
-
-  res.status = 200;
-  const std::string type(contentTypeFor(found.namedAs));
-  if (size == 0) return res.set_content("", type);
-  res.set_content_provider(
-      static_cast<std::size_t>(size), type,
-      [file](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-        const std::size_t want = std::min(length, file->buffer.size());
-        file->in.seekg(static_cast<std::streamoff>(offset));
-        file->in.read(file->buffer.data(), static_cast<std::streamsize>(want));
-        const std::streamsize got = file->in.gcount();
-        // Nothing to read where the file should go on: it shrank; drop the connection.
-        if (got <= 0) return false;
-        return sink.write(file->buffer.data(), static_cast<std::size_t>(got));
-      });
-}
-
-void refuseMethod(const httplib::Request& req, httplib::Response& res) {
-  res.set_header("Allow", std::string(kAllowedMethods));
-  sendText(res, 405, "method not allowed: " + req.method + " (only GET and HEAD)\n");
-}
-
-// Body bytes the response put on the wire.
-std::size_t bytesSent(const httplib::Request& req, const httplib::Response& res) {
-  if (req.method == "HEAD") return 0;
-  const std::string length = res.get_header_value("Content-Length");
-  std::size_t bytes = res.body.size();
-  if (!length.empty()) std::from_chars(length.data(), length.data() + length.size(), bytes);
-  return bytes;
-}
-
 // Why a bind failed, from the errno it left.
 std::string bindFailure(int error) {
   if (error == EADDRINUSE) return "the port is already in use";
-  if (error != 0) return std::system_category().message(error);
-  return "the host name could not be resolved";
+  return std::system_category().message(error);
 }
+
+// The connections the server may hold with the open-file limit now in force.
+std::size_t connectionCap(std::size_t wanted) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return wanted;
+  const auto files = static_cast<std::size_t>(limit.rlim_cur);
+  const std::size_t allowed = files > 2 * kSpareFiles ? (files - kSpareFiles) / 2 : 1;
+  return std::max<std::size_t>(1, std::min(wanted, allowed));
+}
+
+// The poll loop of one run(): the listener, the wake-up eventfd and every connection.
+class ServingLoop {
+ public:
+  ServingLoop(int listener, int wake, const fs::path& root, std::ostream& log, const ServerLimits& limits)
+      : listener_(listener), wake_(wake), root_(root), log_(log), limits_(limits),
+        cap_(connectionCap(limits.maxConnections)) {}
+
+  // One turn: waits for something to do (at most until the nearest deadline), then does it.
+  // False when poll itself failed.
+  bool turn() {
+    Clock::time_point now = Clock::now();
+    polled_.clear();
+    polled_.push_back({wake_, POLLIN, 0});
+    polled_.push_back({listener_, static_cast<short>(now >= acceptPausedUntil_ ? POLLIN : 0), 0});
+    Clock::time_point wakeAt = now + std::chrono::seconds(60);
+    if (now < acceptPausedUntil_) wakeAt = std::min(wakeAt, acceptPausedUntil_);
+    for (const auto& connection : connections_) {
+      polled_.push_back({connection->fd(), connection->events(), 0});
+      wakeAt = std::min(wakeAt, connection->deadline());
+    }
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wakeAt - now).count();
+    if (::poll(polled_.data(), polled_.size(), static_cast<int>(std::max<long long>(0, wait))) < 0) {
+      return errno == EINTR;
+    }
+
+    now = Clock::now();
+    if (polled_[0].revents != 0) {
+      eventfd_t ignored;
+      eventfd_read(wake_, &ignored);
+    }
+    // polled_[2 + i] belongs to connections_[i]: none are added or removed until all are seen.
+    for (std::size_t i = 0; i < connections_.size(); ++i) {
+      HttpConnection& connection = *connections_[i];
+      if (polled_[2 + i].revents != 0) connection.onEvents(polled_[2 + i].revents, now);
+      if (!connection.finished() && connection.deadline() <= now) connection.onDeadline(now);
+    }
+    std::erase_if(connections_, [](const auto& connection) { return connection->finished(); });
+    if ((polled_[1].revents & POLLIN) != 0) acceptSome(now);
+    return true;
+  }
+
+ private:
+  void acceptSome(Clock::time_point now) {
+    for (int i = 0; i < kAcceptsPerTurn; ++i) {
+      // At the cap, one connection waiting longest makes room for one newcomer a turn: only the
+      // first accept of a turn is known to have a connection to take. Full of answers in
+      // progress, the newcomers wait in the listener's queue.
+      if (connections_.size() >= cap_) {
+        if (i > 0) return;
+        if (!dropLongestWaiting()) {
+          acceptPausedUntil_ = now + kAcceptPause;
+          return;
+        }
+      }
+      const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+      if (fd < 0) {
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        // Out of open files: make room by the longest-waiting connection, else wait a little
+        // (the listener would otherwise wake the loop at once, again and again).
+        if ((errno == EMFILE || errno == ENFILE) && dropLongestWaiting()) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) acceptPausedUntil_ = now + kAcceptPause;
+        return;
+      }
+      // Heads and bodies go out in separate writes: no waiting on delayed acknowledgements.
+      int yes = 1;
+      setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
+      connections_.push_back(std::make_unique<HttpConnection>(fd, root_, log_, limits_, now));
+    }
+  }
+
+  // Closes the connection that has waited longest for a request (earliest deadline among those
+  // not being answered), to make room for a new one. False when every connection is being answered.
+  bool dropLongestWaiting() {
+    auto oldest = connections_.end();
+    for (auto it = connections_.begin(); it != connections_.end(); ++it) {
+      if (!(*it)->awaitingRequest()) continue;
+      if (oldest == connections_.end() || (*it)->deadline() < (*oldest)->deadline()) oldest = it;
+    }
+    if (oldest == connections_.end()) return false;
+    connections_.erase(oldest);
+    return true;
+  }
+
+  const int listener_;
+  const int wake_;
+  const fs::path& root_;
+  std::ostream& log_;
+  const ServerLimits& limits_;
+  const std::size_t cap_;
+  std::vector<std::unique_ptr<HttpConnection>> connections_;
+  std::vector<pollfd> polled_;
+  Clock::time_point acceptPausedUntil_{};
+};
 
 }  // namespace
 
-std::string_view contentTypeFor(const std::filesystem::path& file) {
-  const std::string extension = lowerCase(file.extension().string());
-  for (const auto& entry : kContentTypes) {
-    if (entry.extension == extension) return entry.type;
-  }
-  return kDefaultType;
-}
-
-StaticServer::StaticServer(const std::filesystem::path& root, std::ostream& log)
-    : log_(log), http_(std::make_unique<httplib::Server>()) {
+StaticServer::StaticServer(const fs::path& root, std::ostream& log, ServerLimits limits)
+    : log_(log), limits_(limits) {
   std::error_code error;
   root_ = fs::canonical(root, error);
   if (error || !fs::is_directory(root_, error)) {
     throw std::invalid_argument("server root is not a folder: " + root.string());
   }
-
-  // Only this server may listen on its port: httplib's default would let a second server
-  // share it (SO_REUSEPORT) and take half the requests.
-  http_->set_socket_options([](socket_t sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-  });
-  // Headers and body go out in separate writes; without this a kept-alive connection waits on
-  // the peer's delayed acknowledgement for every response.
-  http_->set_tcp_nodelay(true);
-  http_->set_keep_alive_timeout(kKeepAliveSeconds);
-  http_->set_payload_max_length(kMaxRequestBodyBytes);
-  http_->set_default_headers({{"Cache-Control", "no-cache"}, {"X-Content-Type-Options", "nosniff"}});
-
-  using Handled = httplib::Server::HandlerResponse;
-  http_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    if (req.method == "GET" || req.method == "HEAD") {
-      serveFile(root_, req.path, res);
-      return Handled::Handled;
-    }
-    // Methods that may carry a body go through routing, which reads the body first, so that a
-    // kept-alive connection stays in step; the others are refused here.
-    const bool routed = req.method == "POST" || req.method == "PUT" || req.method == "PATCH" ||
-                        req.method == "DELETE" || req.method == "OPTIONS";
-    if (routed) return Handled::Unhandled;
-    refuseMethod(req, res);
-    return Handled::Handled;
-  });
-  const std::string anyPath = R"([\s\S]*)";
-  http_->Post(anyPath, refuseMethod);
-  http_->Put(anyPath, refuseMethod);
-  http_->Patch(anyPath, refuseMethod);
-  http_->Delete(anyPath, refuseMethod);
-  http_->Options(anyPath, refuseMethod);
-
-  http_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-    const std::string line = loggable(req.method) + " " + loggable(req.path) + " " +
-                             std::to_string(res.status) + " " + std::to_string(bytesSent(req, res));
-    const std::lock_guard lock(logMutex_);
-    log_ << line << '\n' << std::flush;
-  });
+  wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (wake_ < 0) throw std::runtime_error(std::string("cannot make the server's eventfd: ") + std::strerror(errno));
 }
 
-StaticServer::~StaticServer() = default;
+StaticServer::~StaticServer() {
+  if (listener_ >= 0) ::close(listener_);
+  ::close(wake_);
+}
 
 void StaticServer::bind(const std::string& host, int port) {
   const std::string where = hostAndPort(host, port);
-  if (port_ != 0) throw std::logic_error("server already bound; cannot also listen on " + where);
+  if (listener_ >= 0) throw std::logic_error("server already bound; cannot also listen on " + where);
   if (port < 0 || port > 65535) throw std::runtime_error("cannot listen on " + where + ": no such port");
-  errno = 0;
-  int bound = -1;
-  if (port == 0) {
-    bound = http_->bind_to_any_port(host);
-  } else if (http_->bind_to_port(host, port)) {
-    bound = port;
+
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+  addrinfo* found = nullptr;
+  const int resolved = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
+  if (resolved != 0) {
+    throw std::runtime_error("cannot listen on " + where + ": the host name could not be resolved (" +
+                             gai_strerror(resolved) + ")");
   }
-  const int error = errno;
-  if (bound <= 0) throw std::runtime_error("cannot listen on " + where + ": " + bindFailure(error));
-  port_ = bound;
+  const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, &freeaddrinfo);
+  int failure = 0;
+  for (const addrinfo* address = found; address != nullptr; address = address->ai_next) {
+    const int fd = ::socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                            address->ai_protocol);
+    if (fd < 0) {
+      failure = errno;
+      continue;
+    }
+    // Rebinding right after a restart is allowed; sharing the port with a second server is not
+    // (no SO_REUSEPORT: it would take half the requests).
+    int yes = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    if (::bind(fd, address->ai_addr, address->ai_addrlen) == 0 && ::listen(fd, SOMAXCONN) == 0) {
+      sockaddr_storage bound{};
+      socklen_t length = sizeof(bound);
+      getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length);
+      port_ = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
+                                                 : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+      listener_ = fd;
+      return;
+    }
+    failure = errno;
+    ::close(fd);
+  }
+  throw std::runtime_error("cannot listen on " + where + ": " + bindFailure(failure));
 }
 
 int StaticServer::port() const { return port_; }
 
-const std::filesystem::path& StaticServer::root() const { return root_; }
+const fs::path& StaticServer::root() const { return root_; }
 
 bool StaticServer::run() {
-  running_ = true;
-  bool served = port_ != 0;
-  if (served && !stopRequested_) served = http_->listen_after_bind();
-  running_ = false;
-  return served;
+  if (listener_ < 0) return false;
+  ServingLoop loop(listener_, wake_, root_, log_, limits_);
+  while (!stopRequested_) {
+    if (!loop.turn()) return false;
+  }
+  return true;
 }
 
 void StaticServer::stop() {
   stopRequested_ = true;
-  const std::lock_guard lock(stopMutex_);
-  if (listenerStopped_) return;
-  // run() may have passed its look at stopRequested_ without listening yet; a stop before the
-  // listener is up would be lost, so wait for it (or for run() to give up).
-  while (running_ && !http_->is_running()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  eventfd_write(wake_, 1);
+}
+
+std::size_t raiseOpenFileLimit(std::size_t wanted) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+  if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < wanted) {
+    rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min<rlim_t>(wanted, limit.rlim_max);
+    if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
   }
-  if (http_->is_running()) {
-    http_->stop();
-    listenerStopped_ = true;
-  }
+  return limit.rlim_cur == RLIM_INFINITY ? wanted : static_cast<std::size_t>(limit.rlim_cur);
 }
 
 }  // namespace escape

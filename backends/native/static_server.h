@@ -1,31 +1,25 @@
 #pragma once
 // The static HTTP server for local play: GET and HEAD of the files under one root folder (the
-// data document, later the web build), nothing else. Built on cpp-httplib; requests are answered
-// on its worker threads while run() blocks the thread that called it.
+// data document, the web build), nothing else. One thread answers every connection through
+// poll() on non-blocking sockets, so a slow or idle client never holds up the others; the
+// limits each client is held to are in server_limits.h.
 #include <atomic>
+#include <cstddef>
 #include <filesystem>
-#include <memory>
-#include <mutex>
 #include <ostream>
 #include <string>
-#include <string_view>
 
-namespace httplib {
-class Server;
-}
+#include "native/server_limits.h"
 
 namespace escape {
-
-// The Content-Type sent for a file, chosen by its extension (any case);
-// application/octet-stream when the extension is not one the game uses.
-std::string_view contentTypeFor(const std::filesystem::path& file);
 
 class StaticServer {
  public:
   // Serves the files under root, which must be an existing folder (else std::invalid_argument
   // naming it). log receives one flushed line per request, "METHOD /path STATUS BYTES" (BYTES:
-  // body bytes sent, 0 for HEAD; the path without its query); log must outlive the server.
-  StaticServer(const std::filesystem::path& root, std::ostream& log);
+  // body bytes sent, 0 for HEAD; the path without its query), from the thread in run(); log
+  // must outlive the server.
+  StaticServer(const std::filesystem::path& root, std::ostream& log, ServerLimits limits = {});
   // Never while run() is serving: stop() and join the serving thread first.
   ~StaticServer();
   StaticServer(const StaticServer&) = delete;
@@ -40,22 +34,25 @@ class StaticServer {
   const std::filesystem::path& root() const;
 
   // Answers requests until stop(); blocks the calling thread. False when serving could not
-  // start (not bound). Returns at once when stop() came first.
+  // start (not bound). Returns at once when stop() came first. Connections still open when it
+  // returns are closed, an answer cut off logged with the bytes it got.
   bool run();
-  // Makes run() return and lets the worker threads finish; from any thread, any number of
-  // times, also before run() starts. Waits only for run() to have started listening.
+  // Makes run() return; from any thread, any number of times, also before run() starts.
   void stop();
 
  private:
   std::filesystem::path root_;
   std::ostream& log_;
-  std::mutex logMutex_;  // one writer at a time: requests are logged from worker threads
-  std::unique_ptr<httplib::Server> http_;
+  ServerLimits limits_;
+  int listener_ = -1;
+  int wake_ = -1;  // an eventfd: stop() writes it to wake run()'s poll
   int port_ = 0;
   std::atomic<bool> stopRequested_{false};
-  std::atomic<bool> running_{false};  // run() has been entered and has not yet returned
-  std::mutex stopMutex_;              // makes the listener's shutdown happen once
-  bool listenerStopped_ = false;      // guarded by stopMutex_
 };
+
+// Raises this process's soft limit on open files to wanted, as far as the hard limit allows;
+// returns the soft limit in force afterwards. Each connection the server holds takes a file,
+// two while a file is being sent.
+std::size_t raiseOpenFileLimit(std::size_t wanted);
 
 }  // namespace escape

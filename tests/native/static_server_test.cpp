@@ -1,31 +1,31 @@
 // StaticServer in-process on a free loopback port, serving a temporary folder. Requests go
-// through httplib::Client, or byte for byte through a bare socket where the exact request line
-// matters (traversal attempts, HEAD, methods httplib's client does not send).
+// through httplib::Client, or byte for byte through a bare socket where the exact request
+// matters (traversal attempts, HEAD, ranges, encodings, methods httplib's client does not send).
 #include "native/static_server.h"
 
-#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "static_server_support.h"
 
 namespace escape {
 namespace {
 
 namespace fs = std::filesystem;
+using server_testing::RawConnection;
+using server_testing::RawResponse;
+using server_testing::rawRequest;
+using server_testing::requestLine;
+using server_testing::TempFolder;
+using server_testing::writeFile;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -33,33 +33,6 @@ constexpr std::string_view kSecret = "TOP-SECRET-OUTSIDE-THE-ROOT";
 // The data document the game downloads: JSON in a .txt, with Japanese text.
 constexpr std::string_view kDataDocument =
     R"({"stage":[{"id":1,"title":"脱出ゲーム","hint":"鍵は窓の下にある"}]})";
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "static-server-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed: " + pattern);
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-void writeFile(const fs::path& file, std::string_view content) {
-  fs::create_directories(file.parent_path());
-  std::ofstream out(file, std::ios::binary);
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
-  if (!out) throw std::runtime_error("cannot write " + file.string());
-}
 
 // Bytes of every value, zeros included, over several of the server's read pieces.
 std::string binaryBlob() {
@@ -70,48 +43,6 @@ std::string binaryBlob() {
     c = static_cast<char>(state >> 16);
   }
   return blob;
-}
-
-// A response read off a bare socket.
-struct RawResponse {
-  int status = 0;
-  std::string head;  // status line and headers
-  std::string body;  // everything after the blank line, until the server closed
-};
-
-// Sends request as it is to 127.0.0.1:port and reads until the server closes the connection.
-RawResponse rawRequest(int port, const std::string& request) {
-  const int sock = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
-    close(sock);
-    throw std::runtime_error("cannot connect to 127.0.0.1:" + std::to_string(port));
-  }
-  send(sock, request.data(), request.size(), MSG_NOSIGNAL);
-  std::string received;
-  char buffer[4096];
-  pollfd ready{sock, POLLIN, 0};
-  while (poll(&ready, 1, 10000) > 0) {
-    const ssize_t got = recv(sock, buffer, sizeof(buffer), 0);
-    if (got <= 0) break;
-    received.append(buffer, static_cast<std::size_t>(got));
-  }
-  close(sock);
-
-  RawResponse response;
-  const std::size_t blank = received.find("\r\n\r\n");
-  response.head = received.substr(0, blank);
-  if (blank != std::string::npos) response.body = received.substr(blank + 4);
-  if (received.rfind("HTTP/1.1 ", 0) == 0) response.status = std::stoi(received.substr(9, 3));
-  return response;
-}
-
-// "METHOD target" as a closing HTTP/1.1 request.
-std::string requestLine(const std::string& method, const std::string& target) {
-  return method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
 }
 
 // A server on a free port over this layout, serving from its own thread for the test's length:
@@ -164,25 +95,31 @@ class StaticServerTest : public ::testing::Test {
 };
 
 TEST_F(StaticServerTest, ServesEachFileWithItsTypeAndBody) {
+  // The page, script, module and data are checked again on every use; pictures and sounds may
+  // be kept a while.
   struct Case {
     std::string file;  // under the root, also the URL path
     std::string type;
+    std::string caching = "no-cache";
   };
+  const std::string kept = "max-age=600";
   const std::vector<Case> cases = {
       {"page.html", "text/html; charset=utf-8"},
       {"game.js", "text/javascript; charset=utf-8"},
       {"worker.mjs", "text/javascript; charset=utf-8"},
+      {"game.wasm", "application/wasm"},
       {"table.json", "application/json"},
       {"notes.txt", "text/plain; charset=utf-8"},
-      {"art/key.svg", "image/svg+xml"},
-      {"art/door.png", "image/png"},
-      {"art/SHOUT.PNG", "image/png"},
-      {"art/photo.jpg", "image/jpeg"},
-      {"sound/click.ogg", "audio/ogg"},
-      {"sound/door.wav", "audio/wav"},
+      {"art/key.svg", "image/svg+xml", kept},
+      {"art/door.png", "image/png", kept},
+      {"art/SHOUT.PNG", "image/png", kept},
+      {"art/photo.jpg", "image/jpeg", kept},
+      {"sound/click.ogg", "audio/ogg", kept},
+      {"sound/door.wav", "audio/wav", kept},
       {"style.css", "text/css; charset=utf-8"},
-      {"favicon.ico", "image/x-icon"},
+      {"favicon.ico", "image/x-icon", kept},
       {"app.webmanifest", "application/manifest+json"},
+      {"escape.data", "application/octet-stream"},
       {"save.bin", "application/octet-stream"},
       {"LICENSE", "application/octet-stream"},
       {"部屋/ステージ1.txt", "text/plain; charset=utf-8"},
@@ -196,7 +133,7 @@ TEST_F(StaticServerTest, ServesEachFileWithItsTypeAndBody) {
     EXPECT_EQ(res->status, 200);
     EXPECT_EQ(res->get_header_value("Content-Type"), c.type);
     EXPECT_EQ(res->body, "content of " + c.file);
-    EXPECT_EQ(res->get_header_value("Cache-Control"), "no-cache");
+    EXPECT_EQ(res->get_header_value("Cache-Control"), c.caching);
     EXPECT_EQ(res->get_header_value("X-Content-Type-Options"), "nosniff");
   }
 }
@@ -297,6 +234,28 @@ TEST_F(StaticServerTest, AnswersNotFoundForWhatIsNotThere) {
     ASSERT_TRUE(res) << httplib::to_string(res.error());
     EXPECT_EQ(res->status, 404);
     EXPECT_THAT(res->body, HasSubstr(path));
+  }
+}
+
+TEST_F(StaticServerTest, AnswersOtherThanFilesAreNotKept) {
+  // An error kept by a cache would outlive the file put in place; a redirect is checked again.
+  struct Case {
+    std::string target;
+    int status;
+    std::string caching;
+  };
+  const std::vector<Case> cases = {
+      {"/nothing.txt", 404, "no-store"},
+      {"/../outside/secret.txt", 400, "no-store"},
+      {"/secret-link.txt", 403, "no-store"},
+      {"/sub", 301, "no-cache"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    const RawResponse res = rawRequest(server_->port(), requestLine("GET", c.target));
+    EXPECT_EQ(res.status, c.status);
+    EXPECT_EQ(res.field("Cache-Control"), c.caching);
+    EXPECT_EQ(res.field("X-Content-Type-Options"), "nosniff");
   }
 }
 
