@@ -1,6 +1,7 @@
 // Sharing on the desktop against a real X server (an Xvfb of the test's own, never the player's
 // display): another program reads the text from the clipboard, and the picture is a PNG in the
-// pictures folder that user-dirs.dirs names. Skipped, saying why, where no Xvfb can be started.
+// pictures folder that user-dirs.dirs names, also from inside the desktop game's window. Skipped,
+// saying why, where no Xvfb can be started.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <fcntl.h>
@@ -18,8 +19,14 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 
+#include "platform/app_services.h"
+#include "platform/component_registry.h"
+#include "platform/share_sheet.h"
+#include "platform/world.h"
+#include "sdl/desktop_game.h"
 #include "sdl/desktop_share_sheet.h"
 #include "sdl/software_canvas.h"
 #include "sdl/user_folders.h"
@@ -217,6 +224,58 @@ TEST(ShareOnX11, AnotherProgramReadsTheTextAndThePictureIsAPngInThePicturesFolde
   ASSERT_EQ(logs.size(), 1u);
   EXPECT_NE(logs[0].find(saved), std::string::npos) << logs[0];
   EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+// Shares share_image.png of the assets in its first frame and quits the game some frames later.
+class ShareThenQuit : public Component {
+ public:
+  void update() override {
+    if (++frames_ == 1)
+      world().services().share->share("脱出した！", " ", world().services().app->dataFolder() + "/share_image.png");
+    if (frames_ == 10) world().services().app->quit();
+  }
+
+ private:
+  int frames_ = 0;
+};
+
+TEST(ShareOnX11, TheDesktopGameSharesToTheClipboardAndThePicturesFolder) {
+  Xvfb x;
+  if (x.display().empty()) GTEST_SKIP() << x.why();
+  sdl_test::TempFolder dir;
+  ScopedEnv display("DISPLAY", x.display()), video("SDL_VIDEODRIVER", "x11"), audio("SDL_AUDIODRIVER", "dummy"),
+      home("HOME", dir.file("home")), config("XDG_CONFIG_HOME", dir.file("config")),
+      cache("XDG_CACHE_HOME", dir.file("cache")), data("XDG_DATA_HOME", dir.file("data"));
+  std::filesystem::create_directories(dir.file("home/Pictures"));
+  dir.write("config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Pictures\"\n");
+  dir.write("assets/scene.json",
+            R"({"objects": [{"name": "Main Camera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+                            {"name": "Sharer", "components": [{"type": "ShareThenQuit"}]}]})");
+  {
+    SoftwareCanvas picture(4, 4);
+    ASSERT_EQ(picture.savePng(dir.file("assets/share_image.png")), "");
+  }
+
+  DesktopOptions options;
+  options.assetsDir = dir.file("assets");
+  options.dataHost = "127.0.0.1:1";
+  DesktopGame game;
+  game.registerComponents = [](ComponentRegistry& r) { r.add<ShareThenQuit>("ShareThenQuit"); };
+  std::ostringstream err;
+  ASSERT_EQ(runDesktop(options, game, err), 0) << err.str();
+
+  std::vector<std::string> pictures;
+  for (const auto& e : std::filesystem::directory_iterator(dir.file("home/Pictures"))) pictures.push_back(e.path());
+  ASSERT_EQ(pictures.size(), 1u) << err.str();
+  EXPECT_EQ(pictures[0].substr(0, dir.file("home/Pictures/escape-share-").size()), dir.file("home/Pictures/escape-share-"));
+  SDL_Surface* png = IMG_Load(pictures[0].c_str());
+  ASSERT_NE(png, nullptr) << IMG_GetError();
+  SDL_FreeSurface(png);
+  const std::string out = err.str();
+  EXPECT_NE(out.find("share: the text is on the clipboard; the picture is saved as " + pictures[0] + "\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("share:"), out.rfind("share:")) << "one line a share:\n" << out;
 }
 
 }  // namespace
