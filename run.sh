@@ -21,6 +21,7 @@ PACKAGES=(
   nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev sqlite3 libcpp-httplib-dev
   clang libclang-rt-14-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev fonts-noto-cjk
+  xvfb  # the desktop share test's own X server
 )
 
 # The browser build and its test in Chromium (./run.sh web, web-test and test only).

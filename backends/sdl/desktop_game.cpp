@@ -17,11 +17,13 @@
 #include "platform/world.h"
 #include "sdl/ad_touch_router.h"
 #include "sdl/desktop_app_services.h"
+#include "sdl/desktop_share_sheet.h"
 #include "sdl/draw_list_renderer.h"
 #include "sdl/font_finder.h"
 #include "sdl/frame_presenter.h"
 #include "sdl/mixer_audio.h"
 #include "sdl/pointer_events.h"
+#include "sdl/screen_note.h"
 #include "sdl/user_folders.h"
 #include "sdl/window_frame_target.h"
 #include "sdl/window_lifecycle.h"
@@ -37,6 +39,9 @@ constexpr float kMaxFrameStep = 0.1f;  // seconds; a longer stall (a window drag
 constexpr const char* kTitle = "夜逃げ脱出";
 
 const char* environment(const char* name) { return std::getenv(name); }
+
+// Seconds on SDL's steady clock.
+double seconds() { return static_cast<double>(SDL_GetTicks64()) / 1000.0; }
 
 // SDL's video for the scope; SDL_Quit at its end.
 struct SdlVideo {
@@ -130,6 +135,16 @@ int runDesktop(const DesktopOptions& options, const DesktopGame& game, std::ostr
   PlaceholderAds ads(metrics.drawableWidth, metrics.drawableHeight);
   RecordingServices recording(journal);
   SystemDateTime dateTime;
+  ScreenNote note;
+  DesktopShareSheet share(userPicturesFolder(environment), dateTime,
+                          {.clipboard = [&](const std::string& text) { return sdlClipboard(text, report); },
+                           .log =
+                               [&](const std::string& line) {
+                                 if (world) world->log().write(line);
+                                 else err << "escape: " << line << "\n";
+                               },
+                           .note = [&](const std::string& text) { note.show(text, seconds()); },
+                           .report = report});
 
   Services services;
   services.journal = &journal;
@@ -138,6 +153,7 @@ int runDesktop(const DesktopOptions& options, const DesktopGame& game, std::ostr
   services.app = &app;
   services.ads = &ads;
   recording.fill(services);
+  services.share = &share;
   services.dateTime = &dateTime;
 
   WorldConfig config;
@@ -222,7 +238,7 @@ int runDesktop(const DesktopOptions& options, const DesktopGame& game, std::ostr
         drawer.releaseUnused();
         audio.releaseUnused();
       }
-      presenter.show(w.drawList(), ads.onScreen(), metrics.drawableWidth, metrics.drawableHeight);
+      presenter.show(w.drawList(), ads.onScreen(), metrics.drawableWidth, metrics.drawableHeight, note.at(seconds()));
       if (w.clock().frameCount - reapedAt >= kDefaultFrameRate) {
         app.reap();
         reapedAt = w.clock().frameCount;

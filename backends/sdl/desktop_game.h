@@ -1,7 +1,8 @@
 #pragma once
 // The desktop target put together: an SDL window over one world on the game's scene, with the
 // window's renderer, SDL_mixer audio, mouse and touch input, the placeholder ads, libcurl HTTP,
-// the SQLite progress store in the player's data folder, and the loop that drives it all at
+// the SQLite progress store in the player's data folder, shares to the clipboard and the
+// pictures folder with a note on screen, and the loop that drives it all at
 // the frame rate the game asks for (60 Hz by default).
 #include <functional>
 #include <map>

@@ -5,6 +5,7 @@
 
 #include "sdl/ad_overlay.h"
 #include "sdl/letterbox.h"
+#include "sdl/nine_slice.h"
 #include "sdl/primitives.h"
 
 namespace escape {
@@ -33,6 +34,7 @@ DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, std::string assetsDir
     : renderer_(renderer), pictures_(renderer, std::move(assetsDir), report), texts_(renderer, std::move(fonts), report) {}
 
 void DrawListRenderer::drawSprite(const DrawItem& item) {
+  if (item.border.any() && drawSliced(item)) return;
   SDL_Texture* t = pictures_.get(item.picture, item.rect.w, item.rect.h);
   if (!t) {
     drawPlaceholder(renderer_, item.rect, item.color);
@@ -41,6 +43,24 @@ void DrawListRenderer::drawSprite(const DrawItem& item) {
   tint(t, item.color);
   SDL_FRect dst{item.rect.x, item.rect.y, item.rect.w, item.rect.h};
   SDL_RenderCopyExF(renderer_, t, nullptr, &dst, 0, nullptr, flipOf(item));
+}
+
+bool DrawListRenderer::drawSliced(const DrawItem& item) {
+  const std::optional<Vec2> natural = pictures_.naturalSize(item.picture);
+  if (!natural) return false;
+  // Rasterised whole at the corners' scale; the pieces stretch out of that one texture.
+  const float s = sliceScale(*natural, item.rect);
+  SDL_Texture* t = pictures_.get(item.picture, natural->x * s, natural->y * s);
+  if (!t) return false;
+  int tw = 0, th = 0;
+  SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+  tint(t, item.color);
+  for (const SlicePiece& p : nineSlice(item.rect, *natural, item.border, {static_cast<float>(tw), static_cast<float>(th)},
+                                       item.flipX, item.flipY)) {
+    const SDL_Rect src = toSdl(p.src), dst = toSdl(p.dst);
+    SDL_RenderCopyEx(renderer_, t, &src, &dst, 0, nullptr, flipOf(item));
+  }
+  return true;
 }
 
 void DrawListRenderer::drawFill(const DrawItem& item) {

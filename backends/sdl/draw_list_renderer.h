@@ -1,8 +1,8 @@
 #pragma once
 // Turns a frame into pixels on one SDL renderer (a window's, or the software renderer of a
 // screenshot): black bars outside the camera's viewport, the clear colour inside it, the draw
-// list's items in the order given (clipped to the viewport), then the placeholder ads above
-// everything. It never presents; whoever owns the renderer does.
+// list's items in the order given (clipped to the viewport; sprites with a border drawn
+// nine-slice), then the placeholder ads above everything. It never presents; whoever owns the renderer does.
 #include <SDL.h>
 
 #include <string>
@@ -35,6 +35,8 @@ class DrawListRenderer {
 
  private:
   void drawSprite(const DrawItem& item);
+  // Draws a sprite with a border nine-slice; false (nothing drawn) when its picture has no size.
+  bool drawSliced(const DrawItem& item);
   void drawFill(const DrawItem& item);
 
   SDL_Renderer* renderer_;

@@ -88,6 +88,29 @@ SDL_Texture* PictureCache::get(const std::string& picture, float w, float h) {
   return load(picture, std::get<1>(key), std::get<2>(key));
 }
 
+std::optional<Vec2> PictureCache::naturalSize(const std::string& picture) {
+  if (auto it = natural_.find(picture); it != natural_.end()) return it->second;
+  if (picture.empty() || missing_.count(picture)) return std::nullopt;
+  const std::string path = assetsDir_ + "/" + picture;
+  SDL_Surface* surface = nullptr;
+  if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
+    // An SVG is read at its own size (see load() on files that are no SVG).
+    if (!isSvg(picture)) surface = IMG_Load_RW(rw, 0);
+    else if (IMG_isSVG(rw)) surface = IMG_LoadSVG_RW(rw);
+    else SDL_SetError("not an SVG picture");
+    SDL_RWclose(rw);
+  }
+  if (!surface) {
+    report_("picture " + path + " cannot be loaded (" + IMG_GetError() + "): a placeholder is drawn");
+    missing_.insert(picture);
+    return std::nullopt;
+  }
+  const Vec2 size{static_cast<float>(surface->w), static_cast<float>(surface->h)};
+  SDL_FreeSurface(surface);
+  natural_[picture] = size;
+  return size;
+}
+
 void PictureCache::beginFrame() {
   ++frame_;
   if (bytes_ <= budget_) return;

@@ -7,10 +7,12 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
 
+#include "platform/math.h"
 #include "sdl/report.h"
 
 namespace escape {
@@ -34,6 +36,9 @@ class PictureCache {
   // The texture of picture (an asset path, "ui/panel.svg") to draw at w x h pixels, or nullptr
   // when it cannot be loaded. Valid until the next beginFrame, releaseUnused or clear.
   SDL_Texture* get(const std::string& picture, float w, float h);
+  // The picture's own size (an SVG's width and height, a bitmap's pixels), or nothing when it
+  // cannot be loaded. Read once; kept across clear().
+  std::optional<Vec2> naturalSize(const std::string& picture);
 
   // Starts a drawn frame; trims the cache to its budget.
   void beginFrame();
@@ -63,6 +68,7 @@ class PictureCache {
   std::size_t budget_;
   std::map<Key, Entry> entries_;
   std::set<std::string> missing_;
+  std::map<std::string, Vec2> natural_;
   std::size_t bytes_ = 0;
   long long frame_ = 0;
 };

@@ -1,8 +1,9 @@
 #pragma once
 // The player's own folders, by the XDG base directory rules: the cache under $XDG_CACHE_HOME
 // (else ~/.cache) and the saved progress under $XDG_DATA_HOME (else ~/.local/share), each in a
-// folder named escape. A variable that is unset, empty or not an absolute path is ignored, as
-// the rules say; with no home either, the system's temporary folder stands in.
+// folder named escape; and the pictures folder the player's user-dirs.dirs names. A variable
+// that is unset, empty or not an absolute path is ignored, as the rules say; with no home
+// either, the system's temporary folder stands in.
 #include <functional>
 #include <string>
 
@@ -15,5 +16,9 @@ using EnvLookup = std::function<const char*(const char*)>;
 std::string userCacheFolder(const EnvLookup& env);
 // The game's data folder ("$XDG_DATA_HOME/escape", "~/.local/share/escape").
 std::string userDataFolder(const EnvLookup& env);
+// The player's pictures folder: XDG_PICTURES_DIR of $XDG_CONFIG_HOME/user-dirs.dirs (else
+// ~/.config/user-dirs.dirs), "$HOME/..." or an absolute path, when that folder exists; else the
+// home folder.
+std::string userPicturesFolder(const EnvLookup& env);
 
 }  // namespace escape

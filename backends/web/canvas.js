@@ -15,7 +15,7 @@ mergeInto(LibraryManager.library, {
     font: '"Hiragino Sans", "Hiragino Kaku Gothic ProN", "Noto Sans JP", "Noto Sans CJK JP", sans-serif',
     maxTinted: 96,
     headerWords: 18,
-    itemWords: 14,
+    itemWords: 18,
     adWords: 5,
 
     context: function() {
@@ -100,11 +100,63 @@ mergeInto(LibraryManager.library, {
         ctx.clip();
       }
       ctx.globalAlpha = Math.min(1, Math.max(0, it.a));
+      if (it.kind === 0 && EscapeCanvas.drawSliced(ctx, it, path, img, w, h)) {
+        ctx.restore();
+        return;
+      }
       ctx.translate(it.x + ((it.flags & 1) ? w : 0), it.y + ((it.flags & 2) ? h : 0));
       ctx.scale((it.flags & 1) ? -1 : 1, (it.flags & 2) ? -1 : 1);
       var white = it.r >= 0.999 && it.g >= 0.999 && it.b >= 0.999;
       ctx.drawImage(white ? img : EscapeCanvas.tint(path, img, w, h, it.r, it.g, it.b), 0, 0, w, h);
       ctx.restore();
+    },
+
+    // The three bands of one direction of a nine-slice drawing as four edges in whole pixels
+    // (start, end of the first band, start of the last, end).
+    sliceEdges: function(start, length, first, last) {
+      var e = [Math.round(start), Math.round(start + first), Math.round(start + length - last),
+               Math.round(start + length)];
+      e[2] = Math.max(e[2], e[1]);
+      return e;
+    },
+
+    // A sprite with a border, drawn nine-slice as the desktop draws it (backends/sdl/nine_slice.h):
+    // the picture rasterised whole at the corners' scale (the smaller of the two that take it to
+    // its drawn size), cut at its border; corners keep that scale, edges stretch along their
+    // length, the middle fills the rest, each piece on whole pixels and mirrored in place.
+    // False, with nothing drawn, for no border or a picture of no size.
+    drawSliced: function(ctx, it, path, img, w, h) {
+      var W = img.naturalWidth, H = img.naturalHeight, b = it.border.slice();
+      if (!(b[0] > 0 || b[1] > 0 || b[2] > 0 || b[3] > 0) || !(W > 0) || !(H > 0)) return false;
+      function fit(i, j, total) {
+        var sum = b[i] + b[j];
+        if (sum > total && sum > 0) { b[i] *= total / sum; b[j] *= total / sum; }
+      }
+      fit(0, 2, W);
+      fit(1, 3, H);
+      var s = Math.min(w / W, h / H);
+      var raster = EscapeCanvas.tint(path, img, W * s, H * s, it.r, it.g, it.b);
+      var kx = raster.width / W, ky = raster.height / H;
+      var dx = EscapeCanvas.sliceEdges(it.x, w, b[0] * s, b[2] * s);
+      var dy = EscapeCanvas.sliceEdges(it.y, h, b[1] * s, b[3] * s);
+      var sx = EscapeCanvas.sliceEdges(0, raster.width, b[0] * kx, b[2] * kx);
+      var sy = EscapeCanvas.sliceEdges(0, raster.height, b[1] * ky, b[3] * ky);
+      var flipX = (it.flags & 1) !== 0, flipY = (it.flags & 2) !== 0;
+      for (var row = 0; row < 3; row++) {
+        for (var col = 0; col < 3; col++) {
+          var sw = sx[col + 1] - sx[col], sh = sy[row + 1] - sy[row];
+          var pw = dx[col + 1] - dx[col], ph = dy[row + 1] - dy[row];
+          if (sw <= 0 || sh <= 0 || pw <= 0 || ph <= 0) continue;
+          var px = flipX ? dx[0] + dx[3] - dx[col] - pw : dx[col];
+          var py = flipY ? dy[0] + dy[3] - dy[row] - ph : dy[row];
+          ctx.save();
+          ctx.translate(px + (flipX ? pw : 0), py + (flipY ? ph : 0));
+          ctx.scale(flipX ? -1 : 1, flipY ? -1 : 1);
+          ctx.drawImage(raster, sx[col], sy[row], sw, sh, 0, 0, pw, ph);
+          ctx.restore();
+        }
+      }
+      return true;
     },
 
     // A text laid out around its anchor point, one line per "\n", each line aligned in the block.
@@ -185,7 +237,8 @@ mergeInto(LibraryManager.library, {
       for (var i = 0; i < itemCount; i++, at += EscapeCanvas.itemWords) {
         items.push({kind: u[at], string: u[at + 1], x: f[at + 2], y: f[at + 3], w: f[at + 4], h: f[at + 5],
                     r: f[at + 6], g: f[at + 7], b: f[at + 8], a: f[at + 9], flags: u[at + 10],
-                    fill: f[at + 11], fontPx: f[at + 12], lineSpacing: f[at + 13]});
+                    fill: f[at + 11], fontPx: f[at + 12], lineSpacing: f[at + 13],
+                    border: [f[at + 14], f[at + 15], f[at + 16], f[at + 17]]});
       }
       var ads = [];
       for (var k = 0; k < adCount; k++, at += EscapeCanvas.adWords)

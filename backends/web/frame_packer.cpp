@@ -59,7 +59,8 @@ bool FramePacker::pack(const DrawList& list, const std::vector<AdBox>& ads, cons
     items.push_back(numberOf(it.kind == DrawItem::Kind::Text ? it.text : it.picture));
     putRect(items, shifted(it.rect, layout.game));
     items.insert(items.end(), {f32(it.color.r), f32(it.color.g), f32(it.color.b), f32(it.color.a), flagsOf(it),
-                               f32(it.fill), f32(it.fontPx), f32(it.lineSpacing)});
+                               f32(it.fill), f32(it.fontPx), f32(it.lineSpacing), f32(it.border.left),
+                               f32(it.border.top), f32(it.border.right), f32(it.border.bottom)});
   }
 
   // The frame without its new strings: what decides whether anything changed.

@@ -16,6 +16,16 @@ enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCe
 enum class TextAlignment { Left, Center, Right };
 enum class FillMethod { Horizontal, Vertical };
 
+// The bands along a picture's edges that keep their proportions when the picture is drawn wider
+// or taller than its own shape (nine-slice drawing): the corners keep their shape, the edges
+// stretch along their length only, the middle fills the rest. In the picture's own units (an
+// SVG's width and height), measured from each edge. All zero: the whole picture is stretched.
+struct SliceBorder {
+  float left = 0, top = 0, right = 0, bottom = 0;
+  bool any() const { return left > 0 || top > 0 || right > 0 || bottom > 0; }
+  friend bool operator==(const SliceBorder&, const SliceBorder&) = default;
+};
+
 struct DrawItem {
   enum class Kind { Sprite, Text, Fill } kind = Kind::Sprite;
   ObjectId object;
@@ -29,6 +39,7 @@ struct DrawItem {
   bool flipX = false, flipY = false;
   float fill = 1;         // fills: the shown part, 0 to 1, from the left (or the bottom)
   FillMethod fillMethod = FillMethod::Horizontal;
+  SliceBorder border;     // sprites: the picture's corners and edges (none: stretched whole)
   float fontPx = 0;       // texts: the height of a line in pixels
   float lineSpacing = 1;
   float wrapPx = 0;       // texts: break lines longer than this many pixels (0: only at "\n")

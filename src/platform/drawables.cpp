@@ -55,6 +55,15 @@ void Sprite::load(Fields& f) {
   picture = f.getString("picture", picture);
   size = f.getVec2("size", size);
   pivot = f.getVec2("pivot", pivot);
+  if (f.has("border")) {
+    const nlohmann::json* one = f.raw("border");
+    std::vector<float> n;
+    if (one->is_number()) n.assign(4, one->get<float>());
+    else n = f.getNumbers("border", 4, 4);
+    if (std::any_of(n.begin(), n.end(), [](float v) { return !(v >= 0); }))
+      f.fail("border", "expected sizes of 0 or more");
+    border = {n[0], n[1], n[2], n[3]};
+  }
 }
 
 Rect Sprite::worldRect() const { return worldRectOf(object(), size, pivot); }
@@ -64,6 +73,7 @@ void Sprite::draw(const Camera& cam, std::uint32_t treeIndex, std::vector<DrawIt
   DrawItem it = baseItem(*this, DrawItem::Kind::Sprite, treeIndex);
   it.picture = picture;
   it.rect = screenRectOf(cam, worldRect());
+  it.border = border;
   out.push_back(std::move(it));
 }
 

@@ -86,6 +86,12 @@ Color Fields::getColor(std::string_view key, Color fallback) {
   return {n[0], n[1], n[2], n.size() > 3 ? n[3] : 1.0f};
 }
 
+std::vector<float> Fields::getNumbers(std::string_view key, size_t min, size_t max) {
+  const auto* v = take(key);
+  if (!v) return {};
+  return numbers(key, *v, min, max);
+}
+
 std::vector<std::string> Fields::getStrings(std::string_view key) {
   const auto* v = take(key);
   std::vector<std::string> out;

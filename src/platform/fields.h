@@ -26,6 +26,7 @@ class Fields {
   Vec3 getVec3(std::string_view key, Vec3 fallback);  // [x, y] or [x, y, z]
   Color getColor(std::string_view key, Color fallback);  // [r, g, b] or [r, g, b, a]
   std::vector<std::string> getStrings(std::string_view key);  // absent: empty
+  std::vector<float> getNumbers(std::string_view key, size_t min, size_t max);  // absent: empty
   // The raw value (nullptr when absent); the key counts as read.
   const nlohmann::json* raw(std::string_view key);
 

@@ -17,6 +17,10 @@ class Sprite : public Drawable {
   std::string picture;  // asset path ("sprites/items/item3.svg"); empty draws nothing
   Vec2 size{1, 1};
   Vec2 pivot{0.5f, 0.5f};
+  // Drawn nine-slice when set ("border": one number for every edge, or [left, top, right,
+  // bottom] in the picture's own units): a button or panel drawn at another shape than its
+  // picture's keeps even outlines and round corners.
+  SliceBorder border;
 };
 
 // Shared by sprites and fills: a world rectangle turned into screen pixels through cam.

@@ -8,6 +8,7 @@
 #include "data/data_code.h"
 #include "game_world.h"
 #include "input/input_code.h"
+#include "platform/draw_list.h"
 
 namespace escape::testing {
 namespace {
@@ -137,6 +138,49 @@ TEST_F(Traps, WithIgnoreBannerNoBannerShowsButCentreTrapsStillCover) {
   g.frames(40);
   EXPECT_TRUE(s.objectTrapCenterBase->activeSelf());
   for (const auto& m : since(at)) EXPECT_EQ(m.find(" show"), std::string::npos) << m;
+}
+
+// The centre trap's caption and close button stand on an opaque band of their own just above
+// the centre rectangle and above everything of the overlay under it, so that no text of that
+// overlay shows through or meets the caption.
+TEST_F(Traps, TheCentreTrapsCaptionStandsOnABandAboveItsRectangle) {
+  s.trap_count = 4;
+  g.hub().showHintWait0();  // shows its trap, a centre trap
+  g.frames(40);
+  ASSERT_TRUE(s.objectTrapCenterBase->activeInHierarchy());
+  GameObject* base = s.objectTrapCenterBase->find("anim/base");
+  ASSERT_NE(base->find("caption_band"), nullptr);
+  const ObjectId band = base->find("caption_band")->id(), caption = base->find("caption")->id(),
+                 close = base->find("INPUT_BUTTON_AD_CLOSE")->id();
+  const auto& items = g.world->drawList().items;
+  auto indexOf = [&](ObjectId id, DrawItem::Kind kind) {
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (items[i].object == id && items[i].kind == kind) return i;
+    ADD_FAILURE() << "not drawn";
+    return std::size_t{0};
+  };
+  const std::size_t b = indexOf(band, DrawItem::Kind::Sprite), c = indexOf(caption, DrawItem::Kind::Text),
+                    x = indexOf(close, DrawItem::Kind::Sprite);
+  const Rect bandRect = items[b].rect, captionAt = items[c].rect, closeRect = items[x].rect;
+  EXPECT_GE(items[b].color.a, 1.0f) << "opaque";
+  for (std::size_t i = b + 1; i < items.size(); ++i) {
+    bool inTrap = false;
+    for (GameObject* o = g.world->resolve(items[i].object); o && !inTrap; o = o->parent()) inTrap = o == base;
+    EXPECT_TRUE(inTrap) << "item " << i << " (" << items[i].picture << items[i].text << ") is drawn over the band";
+  }
+  EXPECT_GT(c, b);
+  EXPECT_GT(x, b);
+  EXPECT_LE(bandRect.y, captionAt.y - items[c].fontPx / 2) << "the caption's line is inside the band";
+  EXPECT_GE(bandRect.y + bandRect.h, captionAt.y + items[c].fontPx / 2);
+  EXPECT_LE(bandRect.y, closeRect.y);
+  Rect centre;
+  for (const auto& ad : g.ads.onScreen())
+    if (ad.kind == "rectangle") centre = ad.rect;
+  ASSERT_GT(centre.h, 0) << "the centre rectangle is up";
+  EXPECT_NEAR(bandRect.y + bandRect.h, centre.y, 2.0f) << "the band ends where the rectangle starts";
+  EXPECT_LE(closeRect.y + closeRect.h, centre.y) << "the close button is not under the rectangle";
+  EXPECT_NEAR(bandRect.x, centre.x, 1.0f);
+  EXPECT_NEAR(bandRect.w, centre.w, 1.0f);
 }
 
 TEST(Pause, SuspendBeforeTheFirstFrameSchedulesNothing) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,17 @@ TEST_F(DrawListTest, SpriteRectanglesAreScreenPixels) {
     EXPECT_EQ(it.color, (Color{1, 0.5f, 0, 1})) << c.name;
     EXPECT_EQ(it.kind, DrawItem::Kind::Sprite) << c.name;
   }
+}
+
+TEST_F(DrawListTest, ASpritesBorderFromItsTemplateReachesItsItem) {
+  ASSERT_NE(w.world.instantiate("Prefabs/Parts/bordered"), nullptr);
+  w.frames(1);
+  std::map<std::string, SliceBorder> borders;
+  for (const auto& it : w.world.drawList().items) borders[it.picture] = it.border;
+  EXPECT_EQ(borders["plain.svg"], SliceBorder{}) << "no border: stretched whole";
+  EXPECT_FALSE(borders["plain.svg"].any());
+  EXPECT_EQ(borders["even.svg"], (SliceBorder{12, 12, 12, 12})) << "one number for every edge";
+  EXPECT_EQ(borders["sides.svg"], (SliceBorder{1, 2, 3, 4.5f})) << "left, top, right, bottom";
 }
 
 TEST(DrawListNoCamera, WithoutACameraNothingIsDrawn) {

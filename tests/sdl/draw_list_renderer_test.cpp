@@ -122,6 +122,41 @@ TEST_F(Render, AFillImageShowsOnlyItsAmountFromTheLeftOrTheBottom) {
   }
 }
 
+TEST_F(Render, ABorderedSpriteKeepsAnEvenOutlineWhenStretched) {
+  // A 20 x 10 picture: a 2-unit black outline round a white face. Drawn 80 x 20 the height's
+  // scale (2) holds for the corners, so the outline is 4 pixels on every side; stretched whole
+  // its sides would be 8 pixels and its top and bottom 4.
+  assets.write("frame.svg",
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\" viewBox=\"0 0 20 10\">"
+               "<rect width=\"20\" height=\"10\" fill=\"#000000\"/>"
+               "<rect x=\"2\" y=\"2\" width=\"16\" height=\"6\" fill=\"#ffffff\"/></svg>");
+  struct Case {
+    const char* what;
+    SliceBorder border;
+    Color tint;
+    bool flipX;
+    std::vector<std::pair<int, int>> outline, face;
+  } cases[] = {
+      {"nine-slice", {4, 4, 4, 4}, {1, 1, 1, 1}, false, {{11, 20}, {13, 20}, {86, 20}, {50, 11}, {50, 28}},
+       {{15, 20}, {84, 20}, {50, 15}, {50, 25}}},
+      {"nine-slice, mirrored and tinted", {4, 4, 4, 4}, {1, 0, 0, 1}, true, {{13, 20}, {86, 20}, {50, 28}},
+       {{15, 20}, {84, 20}}},
+      {"no border: stretched whole", {}, {1, 1, 1, 1}, false, {{15, 20}, {84, 20}, {50, 11}}, {{19, 20}, {50, 15}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawItem it = picture("frame.svg", {10, 10, 80, 20}, c.tint);
+    it.border = c.border;
+    it.flipX = c.flipX;
+    draw({it});
+    for (auto [x, y] : c.outline) EXPECT_TRUE(near(at(x, y), 0, 0, 0, 40)) << "outline at " << x << "," << y;
+    for (auto [x, y] : c.face)
+      EXPECT_TRUE(near(at(x, y), 255, c.tint.g > 0 ? 255 : 0, c.tint.b > 0 ? 255 : 0, 40)) << "face at " << x << "," << y;
+    EXPECT_TRUE(near(at(50, 50), 0, 0, 0)) << "nothing outside it";
+  }
+  EXPECT_TRUE(reports.empty());
+}
+
 TEST_F(Render, ItemsAreDrawnInTheOrderGiven) {
   const DrawItem red = picture("red.svg", {10, 10, 50, 50}), green = picture("green.svg", {40, 40, 50, 50});
   draw({red, green});

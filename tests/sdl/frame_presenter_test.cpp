@@ -50,6 +50,7 @@ TEST(FramePresenter, AnyChangeThatShowsDrawsOnce) {
     DrawList list;
     std::vector<AdOnScreen> ads;
     int w = 450, h = 800;
+    NoteOnScreen note;
   };
   std::vector<Case> cases;
   auto changed = [&](const char* what, auto edit) {
@@ -69,6 +70,7 @@ TEST(FramePresenter, AnyChangeThatShowsDrawsOnce) {
     c.ads = {banner};
     c.ads[0].rect.y = 700;
   });
+  changed("a note came up", [](Case& c) { c.note = {"画像を保存しました", 0.5f}; });
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     CountingTarget target;
@@ -76,12 +78,13 @@ TEST(FramePresenter, AnyChangeThatShowsDrawsOnce) {
     presenter.show(base, {banner}, 450, 800);
     presenter.show(base, {}, 450, 800);
     ASSERT_EQ(target.draws, 2);
-    EXPECT_TRUE(presenter.show(c.list, c.ads, c.w, c.h));
-    EXPECT_FALSE(presenter.show(c.list, c.ads, c.w, c.h));
+    EXPECT_TRUE(presenter.show(c.list, c.ads, c.w, c.h, c.note));
+    EXPECT_FALSE(presenter.show(c.list, c.ads, c.w, c.h, c.note));
     EXPECT_EQ(target.draws, 3);
     EXPECT_EQ(target.presents, 3);
     EXPECT_EQ(target.lastDrawn.drawList, c.list);
     EXPECT_EQ(target.lastDrawn.outputWidth, c.w);
+    EXPECT_EQ(target.lastDrawn.note, c.note);
   }
 }
 

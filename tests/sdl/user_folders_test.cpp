@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
+
+#include "sdl_test_support.h"
 
 namespace escape {
 namespace {
@@ -36,6 +39,49 @@ TEST(UserFolders, WithNoHomeTheTemporaryFolderStandsIn) {
   const std::string cache = userCacheFolder(none);
   EXPECT_EQ(cache.front(), '/');
   EXPECT_EQ(cache.substr(cache.size() - 7), "/escape");
+  EXPECT_EQ(userPicturesFolder(none).front(), '/');
+}
+
+TEST(UserFolders, PicturesGoWhereUserDirsSaysWhenThatFolderExistsElseHome) {
+  struct Case {
+    const char* what;
+    const char* dirsFile;  // nullptr: no user-dirs.dirs at all
+    std::string expected;  // relative to the test's folder
+    bool configUnderHome = false;
+  } cases[] = {
+      {"under home", "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "home/Bilder"},
+      {"a name with a space and a quote", "XDG_PICTURES_DIR=\"$HOME/My \\\"Pics\\\"\"\n", "home/My \"Pics\""},
+      {"an absolute path", "XDG_PICTURES_DIR=\"@/shots/\"\n", "shots"},
+      {"the file under ~/.config when XDG_CONFIG_HOME is unset", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+       "home/Bilder", true},
+      {"the last line counts", "XDG_PICTURES_DIR=\"$HOME/Gone\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+       "home/Bilder"},
+      {"a folder that does not exist", "XDG_PICTURES_DIR=\"$HOME/Gone\"\n", "home"},
+      {"home itself", "XDG_PICTURES_DIR=\"$HOME/\"\n", "home"},
+      {"commented out", "# XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "home"},
+      {"a relative path is not of the file's form", "XDG_PICTURES_DIR=\"Bilder\"\n", "home"},
+      {"no closing quote", "XDG_PICTURES_DIR=\"$HOME/Bilder\n", "home"},
+      {"no file", nullptr, "home"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sdl_test::TempFolder dir;
+    for (const char* sub : {"home/Bilder", "home/My \"Pics\"", "shots"})
+      std::filesystem::create_directories(dir.file(sub));
+    const std::string config = c.configUnderHome ? "home/.config" : "config";
+    if (c.dirsFile) {
+      std::string text = c.dirsFile;
+      if (auto at = text.find('@'); at != std::string::npos) text.replace(at, 1, dir.path());
+      dir.write(config + "/user-dirs.dirs", text);
+    }
+    std::map<std::string, std::string> vars{{"HOME", dir.file("home")}};
+    if (!c.configUnderHome) vars["XDG_CONFIG_HOME"] = dir.file("config");
+    EnvLookup env = [&](const char* name) -> const char* {
+      auto it = vars.find(name);
+      return it == vars.end() ? nullptr : it->second.c_str();
+    };
+    EXPECT_EQ(userPicturesFolder(env), dir.file(c.expected));
+  }
 }
 
 }  // namespace

@@ -65,6 +65,7 @@ TEST_F(FramePackerTest, PacksHeaderStringsItemsAndAdsInCanvasPixels) {
   list.clearColor = {0.1f, 0.2f, 0.3f, 1};
   list.viewport = {0, 0, 1170, 2080};
   list.items.push_back(sprite("ui/button.svg", {10, 20, 100, 50}));
+  list.items.back().border = {32, 30, 28, 36};
   list.items.push_back(text("スタート\n二行目", {585, 1000}));
   DrawItem fill = sprite("ui/bar_fill.svg", {0, 0, 200, 20});
   fill.kind = DrawItem::Kind::Fill;
@@ -101,6 +102,10 @@ TEST_F(FramePackerTest, PacksHeaderStringsItemsAndAdsInCanvasPixels) {
   EXPECT_FLOAT_EQ(r.f(a + 3), 20 + 226);
   EXPECT_FLOAT_EQ(r.f(a + 4), 100);
   EXPECT_FLOAT_EQ(r.f(a + 5), 50);
+  EXPECT_FLOAT_EQ(r.f(a + 14), 32);  // the border: left, top, right, bottom
+  EXPECT_FLOAT_EQ(r.f(a + 15), 30);
+  EXPECT_FLOAT_EQ(r.f(a + 16), 28);
+  EXPECT_FLOAT_EQ(r.f(a + 17), 36);
 
   EXPECT_EQ(w[b], 1u);
   EXPECT_EQ(w[b + 1], strings[1].first);
@@ -113,6 +118,7 @@ TEST_F(FramePackerTest, PacksHeaderStringsItemsAndAdsInCanvasPixels) {
   EXPECT_EQ(w[c], 2u);
   EXPECT_EQ(w[c + 10], 1u | 8u | (4u << 4) | (1u << 8));  // flipped, vertical, default middle centre
   EXPECT_FLOAT_EQ(r.f(c + 11), 0.25f);
+  EXPECT_FLOAT_EQ(r.f(c + 14), 0) << "no border";
 
   const std::size_t ad = c + FramePacker::kItemWords;
   ASSERT_EQ(w.size(), ad + 2 * FramePacker::kAdWords);

@@ -101,6 +101,30 @@ async function drag(from, to) {
   await page.waitForTimeout(120);
 }
 
+// The thickness in canvas pixels of target's outline on its left side (at its face's middle
+// height) and on its top (at its middle): the longest run of dark pixels across each edge.
+async function outlines(target) {
+  const b = await box(target);
+  return page.evaluate((b) => {
+    const canvas = document.getElementById('escape-canvas');
+    const k = canvas.width / canvas.getBoundingClientRect().width;
+    const ctx = canvas.getContext('2d');
+    const longestDark = (x, y, w, h) => {
+      const d = ctx.getImageData(Math.round(x * k), Math.round(y * k), Math.round(w * k), Math.round(h * k)).data;
+      let best = 0, run = 0;
+      for (let i = 0; i < d.length; i += 4) {
+        run = d[i] + d[i + 1] + d[i + 2] < 200 ? run + 1 : 0;
+        best = Math.max(best, run);
+      }
+      return best;
+    };
+    return {
+      left: longestDark(b.x - b.width * 0.1, b.y + b.height * 0.45, b.width * 0.35, 1 / k),
+      top: longestDark(b.x + b.width * 0.5, b.y - b.height * 0.2, 1 / k, b.height * 0.6),
+    };
+  }, b);
+}
+
 const progress = () => page.evaluate(() => {
   const text = localStorage.getItem('escape.progress');
   return text === null ? null : JSON.parse(text);
@@ -162,6 +186,16 @@ test('stage 0 is cleared with taps and a drag, and the progress is saved as one 
   assert.equal(await state(), STATE_STAGE, 'stage 1 opened before stage 0 was cleared');
   await tap('cell:0');
   await waitForState(STATE_PLAY);
+  // The menu's wide button is drawn half as wide again as its picture: nine-slice keeps its
+  // outline as thick at the sides as at the top.
+  await tap('INPUT_BUTTON_CONFIG');
+  await touchable('INPUT_BUTTON_STAGE');
+  await page.waitForTimeout(500);
+  const edge = await outlines('INPUT_BUTTON_STAGE');
+  assert.ok(edge.top >= 3 && edge.left >= 3, `no outline found: ${JSON.stringify(edge)}`);
+  assert.ok(Math.max(edge.left, edge.top) <= Math.min(edge.left, edge.top) * 1.3,
+            `uneven outline of the wide button: ${JSON.stringify(edge)}`);
+  await tap('INPUT_BUTTON_CLOSE');         // the menu
   await tap('event:0');                    // the chair
   await tap('INPUT_BUTTON_CLOSE');         // the item popup
   await drag('slot:0', 'event:1');         // the chair under the window
