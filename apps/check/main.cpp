@@ -84,12 +84,12 @@ int main(int argc, char** argv) {
     if (args.json) json["stages"].push_back(toJson(r, args.listLimit));
     else writeText(std::cout, r, args.listLimit), std::cout.flush();
     if (!r.searched()) broken.push_back("stage " + std::to_string(n) + ": not searched completely and truly");
-    else if (r.end == Outcome::Settled) broken.push_back("stage " + std::to_string(n) + ": no solution");
+    else if (r.found.end == Outcome::Settled) broken.push_back("stage " + std::to_string(n) + ": no solution");
     if (!args.expectPath.empty())
       for (auto& v : violations(r, table)) broken.push_back(std::move(v));
-    if (!args.scriptsDir.empty() && r.end != Outcome::Settled) {
+    if (!args.scriptsDir.empty() && r.found.end != Outcome::Settled) {
       const auto base = std::filesystem::path(args.scriptsDir) / ("stage" + std::to_string(n) + "_solution");
-      if (!writeFile(base.string() + ".script", standaloneScript(n, r.solution, r.end)) ||
+      if (!writeFile(base.string() + ".script", standaloneScript(n, r.solution, r.found.end)) ||
           !writeFile(base.string() + ".store", standaloneStore(n)))
         broken.push_back("cannot write " + base.string() + ".script");
     }

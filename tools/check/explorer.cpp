@@ -1,7 +1,5 @@
 #include "explorer.h"
 
-#include <memory>
-
 #include "check_world.h"
 
 namespace escape {
@@ -22,141 +20,152 @@ using Clock = std::chrono::steady_clock;
 
 double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-class Search {
- public:
-  Search(CheckWorld& world, int stage, const Limits& limits, SearchMethod method, SearchResult& out)
-      : world_(world), stage_(stage), limits_(limits), method_(method), out_(out), g_(out.graph) {}
+}  // namespace
 
-  void run() {
-    const auto began = Clock::now();
-    out_.method = method_;
-    if (!enter()) return finish(began);
-    g_.add(room_->read(), -1, 0);
-    current_ = 0;
-    for (std::size_t n = 0; n < g_.states.size(); ++n) {
-      if (since(began) > limits_.maxSeconds) {
-        out_.completion = Completion::TimeCap;
-        break;
-      }
-      const auto node = static_cast<std::int32_t>(n);
-      if (!reach(node)) break;
-      const std::vector<Action> actions = room_->actions();
-      bool stop = false;
-      for (const Action& a : actions) {
-        if (!reach(node)) {
-          stop = true;
-          break;
-        }
-        if (!tryAction(node, a)) {
-          stop = true;
-          break;
-        }
-      }
-      if (stop) break;
-    }
-    finish(began);
-  }
-
- private:
-  void finish(Clock::time_point began) { out_.seconds = since(began); }
+struct Explorer::Impl {
+  Explorer& e;
+  SearchResult& out;
+  StateGraph& g;
+  std::int32_t current = -1;  // the node the world is in, -1 when unknown
+  bool stopped = false;
 
   bool fail(std::string why) {
-    out_.completion = Completion::Failed;
-    out_.failure = std::move(why);
+    out.completion = Completion::Failed;
+    out.failure = std::move(why);
     return false;
   }
 
   bool enter() {
-    room_.reset();
-    if (std::string why = world_.enterPlay(stage_); !why.empty()) return fail(why);
-    room_ = std::make_unique<Room>(world_, stage_);
+    e.room_.reset();
+    if (std::string why = e.world_.enterPlay(e.stage_); !why.empty()) return fail(why);
+    e.room_ = std::make_unique<Room>(e.world_, e.stage_);
     return true;
   }
 
   // Puts the world into node's state.
   bool reach(std::int32_t node) {
-    const RoomState& s = g_.states[static_cast<std::size_t>(node)];
-    if (current_ == node) return true;
-    if (method_ == SearchMethod::Restore) {
-      if (!room_->restore(s)) return fail("a state does not fit the room it was read from");
-      current_ = node;
+    const RoomState& s = g.states[static_cast<std::size_t>(node)];
+    if (current == node) return true;
+    if (e.method_ == SearchMethod::Restore) {
+      if (!e.room_->restore(s)) return fail("a state does not fit the room it was read from");
+      current = node;
       return true;
     }
     if (!enter()) return false;
-    for (const Action& a : g_.pathTo(node)) {
-      Result r = room_->act(a);
-      out_.frames += r.frames;
+    for (const Action& a : g.pathTo(node)) {
+      Result r = e.room_->act(a);
+      out.frames += r.frames;
       if (r.outcome != Outcome::Settled)
         return fail("replaying " + a.describe() + " towards state " + s.describe() + " ended " + outcomeName(r.outcome) +
                     (r.detail.empty() ? "" : ": " + r.detail));
     }
-    if (room_->read().key() != s.key()) return fail("replaying the way to state " + s.describe() + " reached another state");
-    current_ = node;
+    if (e.room_->read().key() != s.key()) return fail("replaying the way to state " + s.describe() + " reached another state");
+    current = node;
     return true;
   }
 
+  // False when the search must stop.
   bool tryAction(std::int32_t node, const Action& a) {
-    const std::uint16_t ai = g_.intern(a);
-    Result r = room_->act(a);
-    ++out_.actionsTried;
-    out_.frames += r.frames;
-    auto moves = [&]() -> std::vector<Move>& { return g_.moves[static_cast<std::size_t>(node)]; };
-    if (r.outcome != Outcome::Untouchable) g_.touched[ai] = true;
+    const std::uint16_t ai = g.intern(a);
+    Result r = e.room_->act(a);
+    ++out.actionsTried;
+    out.frames += r.frames;
+    auto note = [&](Outcome o, std::int32_t to) {
+      if (e.keepTried) g.tried[static_cast<std::size_t>(node)].push_back({ai, o, to});
+    };
+    if (r.outcome != Outcome::Untouchable) g.touched[ai] = true;
     switch (r.outcome) {
       case Outcome::Untouchable:
         // Nothing was touched; only the page may have turned.
-        if (g_.untouchable[ai].empty()) g_.untouchable[ai] = r.detail;
+        if (g.untouchable[ai].empty()) g.untouchable[ai] = r.detail;
+        note(r.outcome, -1);
         return true;
       case Outcome::Settled: {
-        RoomState s = room_->read();
-        const RoomState& from = g_.states[static_cast<std::size_t>(node)];
+        RoomState s = e.room_->read();
+        const RoomState& from = g.states[static_cast<std::size_t>(node)];
         if (s.key() == from.key()) {
           // Unchanged; the world stays in node unless a scene left other objects shown.
-          if (s.shown != from.shown) current_ = -1;
+          if (s.shown != from.shown) current = -1;
+          note(Outcome::Settled, node);
           return true;
         }
-        if (!g_.index.contains(s.key()) && g_.states.size() >= limits_.maxStates) {
-          out_.completion = Completion::StateCap;
+        if (e.accept && !e.accept(from, s, a)) {
+          stopped = true;
           return false;
         }
-        auto [to, added] = g_.add(std::move(s), node, ai);
-        moves().push_back({ai, Outcome::Settled, to});
-        g_.effective[ai] = true;
-        current_ = to;
+        const bool known = g.index.contains(s.key());
+        if (!known && g.states.size() >= e.limits_.maxStates) {
+          out.completion = Completion::StateCap;
+          return false;
+        }
+        auto [to, added] = g.add(std::move(s), node, ai);
+        g.moves[static_cast<std::size_t>(node)].push_back({ai, Outcome::Settled, to});
+        note(Outcome::Settled, to);
+        g.effective[ai] = true;
+        current = to;
         return true;
       }
       case Outcome::Miss:
       case Outcome::Clear:
       case Outcome::Leave:
-        moves().push_back({ai, r.outcome, -1});
-        g_.effective[ai] = true;
-        current_ = -1;
+        g.moves[static_cast<std::size_t>(node)].push_back({ai, r.outcome, -1});
+        note(r.outcome, -1);
+        g.effective[ai] = true;
+        current = -1;
         return true;
       case Outcome::Unsettled:
       case Outcome::Fault:
-        g_.problems.push_back({node, a, r.outcome, r.detail});
-        current_ = -1;
+        g.problems.push_back({node, a, r.outcome, r.detail});
+        note(r.outcome, -1);
+        current = -1;
         return true;
     }
     return true;
   }
 
-  CheckWorld& world_;
-  int stage_;
-  Limits limits_;
-  SearchMethod method_;
-  SearchResult& out_;
-  StateGraph& g_;
-  std::unique_ptr<Room> room_;
-  std::int32_t current_ = -1;  // the node the world is in, -1 when unknown
+  void run() {
+    const auto began = Clock::now();
+    out.method = e.method_;
+    if (enter()) {
+      g.add(e.room_->read(), -1, 0);
+      current = 0;
+      for (std::size_t n = 0; n < g.states.size(); ++n) {
+        if (since(began) > e.limits_.maxSeconds) {
+          out.completion = Completion::TimeCap;
+          break;
+        }
+        const auto node = static_cast<std::int32_t>(n);
+        if (!reach(node)) break;
+        bool go = true;
+        for (const Action& a : e.room_->actions()) {
+          if (e.consider && !e.consider(a)) continue;
+          if (!reach(node) || !tryAction(node, a)) {
+            go = false;
+            break;
+          }
+        }
+        if (!go) break;
+      }
+    }
+    out.seconds = since(began);
+  }
 };
 
-}  // namespace
+Explorer::Explorer(CheckWorld& world, int stage, Limits limits, SearchMethod method)
+    : world_(world), stage_(stage), limits_(limits), method_(method) {}
+
+Explorer::~Explorer() = default;
+
+SearchResult Explorer::run(bool* stopped) {
+  SearchResult out;
+  Impl impl{*this, out, out.graph};
+  impl.run();
+  if (stopped) *stopped = impl.stopped;
+  return out;
+}
 
 SearchResult explore(CheckWorld& world, int stage, const Limits& limits, SearchMethod method) {
-  SearchResult out;
-  Search(world, stage, limits, method, out).run();
-  return out;
+  return Explorer(world, stage, limits, method).run();
 }
 
 Replay replay(CheckWorld& world, int stage, const std::vector<Action>& path) {

@@ -6,6 +6,8 @@
 // be put back (see checker.h for how that is found out).
 #include <chrono>
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "state_graph.h"
@@ -39,7 +41,34 @@ struct SearchResult {
   double seconds = 0;
 };
 
-// Explores stage in world (which this enters into play, perhaps many times).
+class Explorer {
+ public:
+  Explorer(CheckWorld& world, int stage, Limits limits, SearchMethod method);
+  ~Explorer();
+
+  // Which of a state's actions to try (every one when unset).
+  std::function<bool(const Action&)> consider;
+  // Asked for every move to another state; false stops the search (the caller learnt something
+  // that changes how it searches).
+  std::function<bool(const RoomState& from, const RoomState& to, const Action&)> accept;
+  // Keep every action tried from every state in StateGraph::tried, unchanged ones too.
+  bool keepTried = false;
+
+  // Searches from a fresh play screen; stopped is true when accept stopped it.
+  SearchResult run(bool* stopped = nullptr);
+  // The room of the last play screen entered (after run: in some explored state).
+  Room& room() { return *room_; }
+
+ private:
+  struct Impl;
+  CheckWorld& world_;
+  int stage_;
+  Limits limits_;
+  SearchMethod method_;
+  std::unique_ptr<Room> room_;
+};
+
+// Explores every state of stage in world (which this enters into play, perhaps many times).
 SearchResult explore(CheckWorld& world, int stage, const Limits& limits, SearchMethod method);
 
 // Plays path from a fresh play screen of stage through the real input path; the states after

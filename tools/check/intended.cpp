@@ -37,13 +37,15 @@ std::vector<std::string> violations(const StageReport& r, const std::vector<Inte
     return out;
   }
   if (r.completion != Completion::Complete)
-    out.push_back(stage + std::string(completionName(r.completion)) + " after " + std::to_string(r.states) +
+    out.push_back(stage + std::string(completionName(r.completion)) + " after " + std::to_string(r.explored) +
                   " states: raise the cap or keep the room smaller");
-  if (r.end == Outcome::Settled) out.push_back(stage + "no solution: no sequence of actions reaches the clear");
+  if (r.found.end == Outcome::Settled) out.push_back(stage + "no solution: no sequence of actions reaches the clear");
   if (!r.solutionFailure.empty()) out.push_back(stage + "the solution does not play as a script: " + r.solutionFailure);
-  for (const auto& p : r.problems) out.push_back(stage + p);
+  for (const auto& p : r.found.problems) out.push_back(stage + p);
   if (r.completion != Completion::Complete) return out;
-  for (const auto& d : r.deadEnds) {
+  if (r.found.deadEnds.size() < r.found.deadEndStates && r.parts == 1)
+    out.push_back(stage + std::to_string(r.found.deadEndStates) + " dead ends, too many to list");
+  for (const auto& d : r.found.deadEnds) {
     bool intended = false;
     for (const auto& t : table) intended = intended || (t.stage == r.stage && t.state == d.state);
     if (!intended)
@@ -52,7 +54,7 @@ std::vector<std::string> violations(const StageReport& r, const std::vector<Inte
   for (const auto& t : table) {
     if (t.stage != r.stage) continue;
     bool found = false;
-    for (const auto& d : r.deadEnds) found = found || d.state == t.state;
+    for (const auto& d : r.found.deadEnds) found = found || d.state == t.state;
     if (!found)
       out.push_back(stage + "the intended dead end " + t.state + " (table line " + std::to_string(t.line) +
                     ") is no longer reached: remove it from the table");

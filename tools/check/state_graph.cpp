@@ -24,7 +24,13 @@ std::pair<std::int32_t, bool> StateGraph::add(RoomState state, std::int32_t from
   parent.push_back(from);
   via.push_back(action);
   moves.emplace_back();
+  tried.emplace_back();
   return {node, true};
+}
+
+std::int32_t StateGraph::find(const std::string& key) const {
+  auto it = index.find(key);
+  return it == index.end() ? -1 : it->second;
 }
 
 std::vector<Action> StateGraph::pathTo(std::int32_t node) const {

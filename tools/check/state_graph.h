@@ -33,6 +33,9 @@ struct StateGraph {
   std::vector<std::int32_t> parent;     // -1 for the start
   std::vector<std::uint16_t> via;       // the action from the parent
   std::vector<std::vector<Move>> moves;  // per node, the moves that changed something
+  // Per node, every action tried and how it ended (Settled to the node itself when it changed
+  // nothing; Untouchable too); only kept when the search asks for it.
+  std::vector<std::vector<Move>> tried;
   std::vector<Action> actions;          // every action seen, by index
   std::vector<bool> effective;          // per action: it changed something at least once
   std::vector<bool> touched;            // per action: a finger could make it at least once
@@ -44,6 +47,8 @@ struct StateGraph {
   std::uint16_t intern(const Action& a);
   // The node of state, added (with parent and action) when new; second is true when added.
   std::pair<std::int32_t, bool> add(RoomState state, std::int32_t parent, std::uint16_t via);
+  // The node of a state key, or -1.
+  std::int32_t find(const std::string& key) const;
   // The actions from the start to node.
   std::vector<Action> pathTo(std::int32_t node) const;
 };
