@@ -1,10 +1,12 @@
 // escape-check: every settled state of each built stage, explored through the real game, and
 // what a level designer needs to know of them (tools/check).
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 #include "check_args.h"
 #include "check_world.h"
@@ -77,10 +79,21 @@ int main(int argc, char** argv) {
   CheckOptions options;
   options.world.assetsDir = args.assetsDir;
   options.limits = args.limits;
+  // Stages are checked at once, each in worlds of its own, and reported in order.
+  std::vector<StageReport> reports(stages.size());
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> workers;
+  for (std::size_t j = 0; j < std::min(args.jobs, stages.size()); ++j)
+    workers.emplace_back([&] {
+      for (std::size_t i = next++; i < stages.size(); i = next++) reports[i] = checkStage(options, stages[i]);
+    });
+  for (auto& t : workers) t.join();
+
   nlohmann::ordered_json json = {{"stages", nlohmann::ordered_json::array()}};
   std::vector<std::string> broken;
-  for (int n : stages) {
-    const StageReport r = checkStage(options, n);
+  for (std::size_t i = 0; i < stages.size(); ++i) {
+    const int n = stages[i];
+    const StageReport& r = reports[i];
     if (args.json) json["stages"].push_back(toJson(r, args.listLimit));
     else writeText(std::cout, r, args.listLimit), std::cout.flush();
     if (!r.searched()) broken.push_back("stage " + std::to_string(n) + ": not searched completely and truly");

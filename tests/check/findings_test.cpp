@@ -140,5 +140,60 @@ INSTANTIATE_TEST_SUITE_P(
                 {"tap event:0", "wait-until state 8000 2"}}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// Rooms the checker cannot finish, and what it says of them.
+struct ProblemCase {
+  const char* name;
+  std::function<void(RoomMoves&)> onTap;
+  const char* says;
+};
+
+class Problems : public ::testing::TestWithParam<ProblemCase> {};
+
+TEST_P(Problems, AreReportedWithTheWayToThemAndFailTheSearch) {
+  RoomRules r;
+  r.targets = {{0}, {1}};
+  auto onTap = GetParam().onTap;
+  r.tap = [onTap](RoomMoves& m, std::int32_t e) {
+    if (e == 0 && m.f[0] == 0) m.f[0] = 1;
+    else if (e == 1 && m.f[0] == 1) onTap(m);
+  };
+  r.scenes = {[](RoomMoves& m) { m.after(0.5f, 0); }};
+  const StageReport report = check(r);
+  EXPECT_FALSE(report.searched());
+  ASSERT_EQ(report.found.problems.size(), 1u);
+  EXPECT_THAT(report.found.problems[0], ::testing::HasSubstr(GetParam().says));
+  EXPECT_THAT(report.found.problems[0], ::testing::HasSubstr("(tap event:1 from [1 0"));
+  EXPECT_THAT(report.found.problems[0], ::testing::HasSubstr("reached by tap event:0)"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rooms, Problems,
+    ::testing::Values(ProblemCase{"AMissingObject", [](RoomMoves& m) { m.show("nothing_here"); },
+                                  "fault: RuleRoomCode: no object \"anim/base/obj/nothing_here\""},
+                      ProblemCase{"ASceneThatNeverEnds", [](RoomMoves& m) { m.after(0.5f, 0); },
+                                  "unsettled: still pending after 120 s"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// Five items to find, the fifth popup with the centre advertisement every fifth modal moment
+// brings, before the door opens.
+TEST(SolutionScript, ClosesTheCentreAdvertisementThatComesWithAPopup) {
+  RoomRules r;
+  for (int i = 0; i < 5; ++i) r.targets.push_back({i, 0, [i](const RoomFields& f) { return f[static_cast<std::size_t>(i)] == 0; }});
+  r.targets.push_back({5});
+  r.tap = [](RoomMoves& m, std::int32_t e) {
+    if (e < 5 && m.f[static_cast<std::size_t>(e)] == 0) {
+      m.f[static_cast<std::size_t>(e)] = 1;
+      m.give(10 + e);
+    }
+    if (e == 5 && m.has(10) && m.has(11) && m.has(12) && m.has(13) && m.has(14)) m.clear(1);
+  };
+  const StageReport report = check(r);
+  ASSERT_TRUE(report.searched()) << report.solutionFailure;
+  EXPECT_THAT(report.solution,
+              ElementsAre("tap event:0", "tap INPUT_BUTTON_CLOSE", "tap event:1", "tap INPUT_BUTTON_CLOSE", "tap event:2",
+                          "tap INPUT_BUTTON_CLOSE", "tap event:3", "tap INPUT_BUTTON_CLOSE", "tap event:4", "wait 0.5",
+                          "tap INPUT_BUTTON_AD_CLOSE", "tap INPUT_BUTTON_CLOSE", "tap event:5", "wait-until state 5000 3"));
+}
+
 }  // namespace
 }  // namespace escape::testing

@@ -110,3 +110,19 @@ inline RoomRules floodRoom() {
 }
 
 }  // namespace escape::testing
+
+namespace escape::testing {
+
+// room with `dials` more dials beside it that nothing reads (fields from `field`, targets from
+// `event`, digits 0 to 9).
+inline RoomRules withIdleDials(RoomRules room, int dials, int field, int event) {
+  for (int j = 0; j < dials; ++j) room.targets.push_back({event + j});
+  auto tap = room.tap;
+  room.tap = [tap, dials, field, event](RoomMoves& m, std::int32_t e) {
+    if (e >= event && e < event + dials) m.f[static_cast<std::size_t>(field + e - event)] = (m.f[static_cast<std::size_t>(field + e - event)] + 1) % 10;
+    else if (tap) tap(m, e);
+  };
+  return room;
+}
+
+}  // namespace escape::testing

@@ -16,6 +16,9 @@ void RoomMoves::wait(float s) { script.play()->setWaitTimer(s); }
 void RoomMoves::shake(float s) { script.play()->setVibStageTimer(s); }
 void RoomMoves::after(float s, int scene) { script.later(s, scene); }
 void RoomMoves::leave(std::int32_t state) { script.hub()->setChangeState(state, 0); }
+void RoomMoves::show(const std::string& name) { script.showNamed(name); }
+void RoomMoves::hide(const std::string& name) { script.showNamed(name, false); }
+int& RoomMoves::hidden() { return script.hidden; }
 
 std::span<const Method> RuleRoomCode::methods() const {
   static constexpr Method table[] = {
@@ -40,7 +43,7 @@ void RuleRoomCode::updateObj() {
   Statics& s = statics(world());
   for (const auto& t : rules(world()).targets) {
     const std::string n = std::to_string(t.event);
-    showObj("INPUT_BUTTON_EVENT_" + n, !t.shown || t.shown(s.f));
+    if (!t.unmanaged) showObj("INPUT_BUTTON_EVENT_" + n, !t.shown || t.shown(s.f));
     if (t.covered) showObj("cover" + n, t.covered(s.f));
   }
 }

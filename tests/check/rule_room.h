@@ -35,6 +35,9 @@ struct RoomMoves {
   void shake(float seconds);           // the shake timer
   void after(float seconds, int scene);  // scenes[scene] by delayed call
   void leave(std::int32_t state);      // the hub's setChangeState(state, 0), as stage 15 does
+  void show(const std::string& name);  // showObj(name, true): a name the room lacks is a fault
+  void hide(const std::string& name);  // showObj(name, false)
+  int& hidden();                       // RuleRoomCode::hidden
 };
 
 struct RoomRules {
@@ -45,6 +48,8 @@ struct RoomRules {
     std::function<bool(const RoomFields&)> shown;
     // A plain object over the target's centre that takes its touches while this holds.
     std::function<bool(const RoomFields&)> covered;
+    // updateObj leaves the target as the template has it (or as a scene left it).
+    bool unmanaged = false;
   };
   std::vector<std::int32_t> start;  // the fields' starting values (the rest start at 0)
   std::vector<Target> targets;
@@ -68,6 +73,10 @@ class RuleRoomCode : public StageScript {
   std::span<const Method> methods() const override;
   std::span<std::byte> stateBytes() override { return bytesAfterLinks(statics(world())); }
 
+  // State of this component, not of the class: a new room starts it at 0, and writing the
+  // room's fields back does not touch it (the fault a stage script must not have).
+  int hidden = 0;
+
   void invoke_scene0() { scene(0); }
   void invoke_scene1() { scene(1); }
   void invoke_scene2() { scene(2); }
@@ -79,6 +88,7 @@ class RuleRoomCode : public StageScript {
   PlayCode* play() { return playCode(); }
   MainProcessCode* hub() { return mainProcessCode(); }
   void showProp(int n, bool on) { showObj("prop" + std::to_string(n), on); }
+  void showNamed(const std::string& name, bool on = true) { showObj(name, on); }
 
  protected:
   Links& links() override { return statics(world()); }

@@ -44,6 +44,10 @@ std::variant<CheckArgs, std::string> parseCheckArgs(const std::vector<std::strin
       std::size_t n = 0;
       if (!value(v) || !number(v, n)) return "--list needs a number (0: list all), got \"" + v + "\"";
       a.listLimit = n;
+    } else if (o == "--jobs") {
+      std::size_t n = 0;
+      if (!value(v) || !number(v, n) || n == 0) return "--jobs needs a positive number, got \"" + v + "\"";
+      a.jobs = n;
     } else if (o == "--expect") {
       if (!value(a.expectPath)) return "--expect needs the table of intended dead ends";
     } else if (o == "--scripts") {
@@ -76,6 +80,7 @@ never changes anything.
   --scripts DIR     write each stage's solution as DIR/stageN_solution.script with its .store,
                     a playthrough from the stage select for escape-headless (tests/run_script.sh)
   --assets DIR      the game's data folder (default: the build's)
+  --jobs N          check N stages at once (default 2)
 
 Exit status: 0 when every stage was searched completely, has a solution that plays as a script,
 and (with --expect) has only the dead ends the table lists; 1 otherwise; 2 for a bad option.

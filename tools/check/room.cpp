@@ -92,7 +92,7 @@ Room::Room(CheckWorld& cw, int stage) : cw_(cw), stage_(stage) {
   auto turn = [&](bool left) {
     if (left) play->toLeft();
     else play->toRight();
-    settle(0);
+    settle(0, faultCount());
   };
   if (play && roomAnim_ && allowed(1)) {
     if (allowed(0)) {
@@ -273,6 +273,7 @@ void Room::touch(int phase, Vec2 point) {
 Result Room::act(const Action& a) {
   World& w = world();
   auto& p = PlayCode::statics(w);
+  const std::size_t faults = faultCount();
   GameObject* target = liveTarget(a.event);
   if (!target) return {Outcome::Untouchable, "no live event:" + std::to_string(a.event), 0};
   Vec2 from{};
@@ -289,7 +290,7 @@ Result Room::act(const Action& a) {
   if (!a.drag()) {
     touch(static_cast<int>(TouchPhase::Began), at);
     touch(static_cast<int>(TouchPhase::Ended), at);
-    return settle(2);
+    return settle(2, faults);
   }
   touch(static_cast<int>(TouchPhase::Began), from);
   if (p.grab != a.item) return {Outcome::Fault, "the press on the slot of item " + std::to_string(a.item) + " grabbed nothing", 1};
@@ -297,7 +298,7 @@ Result Room::act(const Action& a) {
   if (InputGrabCode::dropEvent(w) != a.event)
     return {Outcome::Fault, "item " + std::to_string(a.item) + " let go over event:" + std::to_string(a.event) +
                                 " landed on event:" + std::to_string(InputGrabCode::dropEvent(w)), 2};
-  return settle(2);
+  return settle(2, faults);
 }
 
 bool Room::stageCallsPending() const { return world().isInvoking(*script_, {}); }
@@ -331,11 +332,10 @@ bool Room::tapButton(GameObject* button, std::string& why) {
   return true;
 }
 
-Result Room::settle(int frames) {
+Result Room::settle(int frames, std::size_t faults) {
   World& w = world();
   auto& p = PlayCode::statics(w);
   auto& hub = MainProcessCode::statics(w);
-  const std::size_t faults = faultCount();
   const int limit = frames + static_cast<int>(kSettleLimit * 60);
   for (;;) {
     if (faultCount() > faults) return {Outcome::Fault, w.faults()[faults], frames};

@@ -107,8 +107,9 @@ class Room {
   // error text in why.
   bool touchPoint(const GameObject& target, Vec2& point, std::string& why);
   void touch(int phase, Vec2 point);
-  // Runs frames until nothing is pending; closes item popups (and traps) with real taps.
-  Result settle(int framesSoFar);
+  // Runs frames until nothing is pending; closes item popups (and traps) with real taps. A fault
+  // beyond the first `faults` the world reported makes it a Fault.
+  Result settle(int framesSoFar, std::size_t faults);
   bool stageCallsPending() const;
   // Taps the button at its hit area's centre: false (and why) when a finger could not.
   bool tapButton(GameObject* button, std::string& why);
