@@ -406,7 +406,7 @@ class InParts {
   Try tryAt(Room& room, const RoomState& x, const Action& a) {
     Try t;
     room.restore(x);
-    for (const Action& b : room.actions()) t.available = t.available || b == a;
+    t.available = room.offers(a);
     if (!t.available) return t;
     t.result = room.act(a);
     ++out_.actionsTried;
@@ -418,12 +418,10 @@ class InParts {
   // What an action of part p (or one never seen to change anything) does from the room put
   // together from nodes, against what it did from nodes[p] in the part's own search.
   enum class Verdict { Same, Ending, Learnt, Differs, Broken };
-  Verdict judge(Room& room, std::size_t p, const std::vector<std::int32_t>& nodes, const Action& a) {
+  // x is the room put together from nodes (compose), which agrees with its updateObj.
+  Verdict judge(Room& room, std::size_t p, const std::vector<std::int32_t>& nodes, const RoomState& x, const Action& a) {
     const StateGraph& g = out_.parts[p].search.graph;
     const std::int32_t v = nodes[p];
-    const RoomState x = out_.compose(nodes);
-    room.restore(x);
-    if (!room.updateObjAgrees() || room.read().key() != x.key()) return Verdict::Differs;
     auto q = partOf(a);
     const Move* expected = nullptr;
     for (const Move& m : g.tried[static_cast<std::size_t>(v)])
@@ -465,7 +463,7 @@ class InParts {
       if (q == p || nodes[q] == 0) continue;
       std::vector<std::int32_t> without = nodes;
       without[q] = 0;
-      const bool still = a ? judge(room, p, without, *a) == Verdict::Differs : !agrees(room, without);
+      const bool still = !agrees(room, without) || (a && judge(room, p, without, out_.compose(without), *a) == Verdict::Differs);
       if (still) nodes = without;
       else needed.push_back(q);
     }
@@ -505,10 +503,11 @@ class InParts {
           nodes[p] = v;
           ++out_.checks;
           if (!agrees(room, nodes)) return join(p, blame(room, p, nodes, nullptr), out_.compose(nodes), "putting it together");
+          const RoomState x = out_.compose(nodes);
           for (const Action& a : room.actions()) {
             auto q = partOf(a);
             if (q && *q != p) continue;
-            switch (judge(room, p, nodes, a)) {
+            switch (judge(room, p, nodes, x, a)) {
               case Verdict::Same:
               case Verdict::Ending:
               case Verdict::Broken: continue;  // the part's own search reports what broke

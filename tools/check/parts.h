@@ -83,7 +83,7 @@ struct PartsResult {
 // How hard independence is checked, and when parts are searched together instead.
 struct PartsTuning {
   // Part states checked against every context, at most; the rest of a larger part is sampled.
-  std::size_t checkedStates = 400;
+  std::size_t checkedStates = 200;
   // An ending action is tried on every state of a part this small; on a larger part first on a
   // cover of its values and a sample of this many, to see whether the part matters to it.
   std::size_t endingAll = 2000;

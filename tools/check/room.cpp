@@ -39,9 +39,9 @@ const Collider* liveCollider(const GameObject& o) {
 
 bool live(const GameObject& o) { return o.activeInHierarchy() && !o.destroyed() && liveCollider(o); }
 
-PlayCode* playCodeOf(World& w) {
-  GameObject* o = w.find("System/PlayCode");
-  return o ? o->get<PlayCode>() : nullptr;
+template <class T> T* componentOn(World& w, std::string_view path) {
+  GameObject* o = w.find(path);
+  return o ? o->get<T>() : nullptr;
 }
 
 }  // namespace
@@ -76,7 +76,10 @@ Room::Room(CheckWorld& cw, int stage) : cw_(cw), stage_(stage) {
   auto& p = PlayCode::statics(w);
   script_ = p.stageCode[static_cast<std::size_t>(stage)];
   camera_ = w.mainCamera();
+  play_ = componentOn<PlayCode>(w, "System/PlayCode");
+  hub_ = componentOn<MainProcessCode>(w, "System/MainProcessCode");
   roomAnim_ = p.objectStage->find("anim");
+  slide_ = roomAnim_ ? roomAnim_->get<AnimationPlayer>() : nullptr;
   collect(*p.objectStage, objects_);
   for (GameObject* o : objects_) {
     if (!o->name().starts_with(kEventPrefix)) continue;
@@ -86,7 +89,7 @@ Room::Room(CheckWorld& cw, int stage) : cw_(cw), stage_(stage) {
   // The poses of the pages the room can turn to, taken from real turns out of the centre.
   pages_.push_back(PlayCode::PAGE_CENTER);
   pagePose_.push_back(roomAnim_ ? roomAnim_->localPosition() : Vec3{});
-  PlayCode* play = playCodeOf(w);
+  PlayCode* play = play_;
   const auto& sift = DataCode::statics(w).ROOM_SIFT;
   auto allowed = [&](int k) { return sift[static_cast<std::size_t>(3 * stage + k)] == 1; };
   auto turn = [&](bool left) {
@@ -150,7 +153,7 @@ bool Room::restore(const RoomState& s) {
   if (s.fields.size() != bytes.size() || s.shown.size() != objects_.size()) return false;
   auto& p = PlayCode::statics(w);
   auto& hub = MainProcessCode::statics(w);
-  PlayCode* play = playCodeOf(w);
+  PlayCode* play = play_;
   // Whatever the last action left running (a scene, a timer, a fade) goes.
   w.cancelInvoke(*script_);
   if (play) w.cancelInvoke(*play);
@@ -214,6 +217,8 @@ std::vector<Action> Room::actions() const {
   return out;
 }
 
+bool Room::offers(const Action& a) const { return liveTarget(a.event) && (!a.drag() || slotOf(a.item) >= 0); }
+
 int Room::slotOf(std::int32_t item) const {
   const auto& items = PlayCode::statics(const_cast<World&>(world())).items;
   for (std::size_t k = 0; k < items.size(); ++k)
@@ -229,7 +234,7 @@ void Room::showPage(std::int32_t page) {
     if (pages_[i] == page) {
       roomAnim_->setLocalPosition(pagePose_[i]);
       p.page = page;
-      if (PlayCode* play = playCodeOf(w)) play->invokeSetLRButtons();
+      if (play_) play_->invokeSetLRButtons();
       return;
     }
 }
@@ -311,10 +316,9 @@ bool Room::busy() const {
   if (p.grab != -1 || p.grab_release != -1 || p.popup_item || p.popup_menu || hub.trap_center_flag) return true;
   if (stageCallsPending()) return true;
   // A page turn's slide outlasts the hub's wait by a frame; targets move until it ends.
-  if (roomAnim_)
-    if (auto* slide = roomAnim_->get<AnimationPlayer>(); slide && slide->isPlaying()) return true;
-  if (PlayCode* play = playCodeOf(w); play && w.isInvoking(*play, {})) return true;
-  if (GameObject* o = w.find("System/MainProcessCode"); o && w.isInvoking(*o->get<MainProcessCode>(), {})) return true;
+  if (slide_ && slide_->isPlaying()) return true;
+  if (play_ && w.isInvoking(*play_, {})) return true;
+  if (hub_ && w.isInvoking(*hub_, {})) return true;
   return false;
 }
 

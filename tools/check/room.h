@@ -19,8 +19,11 @@
 
 namespace escape {
 
+class AnimationPlayer;
 class Camera;
 class CheckWorld;
+class MainProcessCode;
+class PlayCode;
 class GameObject;
 class StageScript;
 class World;
@@ -78,6 +81,8 @@ class Room {
   // The actions to try in the settled room: a tap on each live target, a drag of each held
   // item onto each live target. Whether a finger can make each touch is found when acting.
   std::vector<Action> actions() const;
+  // Whether a is among actions(): its target is live and, for a drag, the item is held.
+  bool offers(const Action& a) const;
   // Does a, then runs time until the room settles or the stage ends.
   Result act(const Action& a);
   // The slot a drag of item starts from now (the lowest holding it), or -1.
@@ -118,7 +123,10 @@ class Room {
   int stage_;
   StageScript* script_ = nullptr;
   Camera* camera_ = nullptr;
+  PlayCode* play_ = nullptr;
+  MainProcessCode* hub_ = nullptr;
   GameObject* roomAnim_ = nullptr;            // the room's "anim", which the page turns slide
+  AnimationPlayer* slide_ = nullptr;          // its player
   std::vector<GameObject*> objects_;          // the room's objects, tree order
   std::vector<Target> targets_;               // every event target of the room
   std::vector<std::int32_t> pages_;           // the pages the room can show
