@@ -16,6 +16,7 @@ struct PartsCase {
   RoomRules rules;
   std::size_t parts;
   std::uint64_t states;
+  const char* whole = "";  // why the room could not be searched in parts, when it cannot
 };
 
 StageReport check(const RoomRules& rules, std::size_t whole) {
@@ -43,11 +44,12 @@ class InParts : public ::testing::TestWithParam<PartsCase> {};
 
 TEST_P(InParts, TheRoomSaysWhatItsWholeSearchSays) {
   const PartsCase& c = GetParam();
-  const StageReport parts = check(c.rules, 20);
+  const StageReport parts = check(c.rules, 5);
   const StageReport whole = check(c.rules, 100000);
   ASSERT_TRUE(parts.searched()) << parts.failure << parts.solutionFailure << parts.methodNote;
   ASSERT_TRUE(whole.searched()) << whole.failure << whole.solutionFailure;
   EXPECT_EQ(parts.parts, c.parts) << parts.partsNote;
+  EXPECT_EQ(parts.partsNote, c.whole);
   EXPECT_EQ(whole.parts, 1u);
   EXPECT_EQ(parts.found.states, c.states);
   EXPECT_EQ(whole.found.states, c.states);
@@ -64,14 +66,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The dials of a code beside tissues that only wipe its picture clean.
         PartsCase{"CodeAndTissues", codeRoom(2, 2), 2, 100 * 9},
+        // Three dials of four digits whose code no one combination of their values checked
+        // apart would hit (each dial three steps from its start by another count).
+        PartsCase{"ACodeNoSampleHits", codeRoom(3, 1, 4, {0, 3, 2, 0}), 2, 64 * 3},
         // Boxes that lose in the toilet only before the code floods it, and a window.
         PartsCase{"FloodAndBoxes", floodRoom(), 3, 100 * 2 * 2},
         // A chest room with a dead end, beside dials that nothing reads.
-        PartsCase{"ChestAndIdleDials", withIdleDials(chestRoom(), 2, 10, 6), 2, 4 * 100}),
+        PartsCase{"ChestAndIdleDials", withIdleDials(chestRoom(), 2, 10, 6), 2, 4 * 100},
+        // Parts that look apart by what they change but are not, and are searched together.
+        PartsCase{"ABoxThatWorksOnlyAtOneDigit", dialLockRoom(), 1, 10 * 2 + 10, "its actions do not fall into independent parts"},
+        PartsCase{"MoreItemsThanSlots", sixItemsRoom(), 1, 63 + 6, "its actions do not fall into independent parts"},
+        PartsCase{"AClearThatNeedsTwoParts", twoKeyDoorRoom(), 1, 10 * 2, "its actions do not fall into independent parts"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(InParts, ADeadEndOfOnePartStandsForEveryStateOfTheOthers) {
-  const StageReport r = check(withIdleDials(chestRoom(), 2, 10, 6), 20);
+  const StageReport r = check(withIdleDials(chestRoom(), 2, 10, 6), 5);
   ASSERT_TRUE(r.searched());
   ASSERT_EQ(r.found.deadEnds.size(), 1u);
   EXPECT_EQ(r.found.deadEnds[0].state, "[1 2 0 0 0 0 0 0 0 0 * * 0 0 0 0] items []");
@@ -80,7 +89,7 @@ TEST(InParts, ADeadEndOfOnePartStandsForEveryStateOfTheOthers) {
 }
 
 TEST(InParts, TheLossThatNeedsTwoPartsCountsOnlyTheirCombinations) {
-  const StageReport r = check(floodRoom(), 20);
+  const StageReport r = check(floodRoom(), 5);
   ASSERT_TRUE(r.searched());
   // Box 27 held (one of two states of its part), the code not yet flooded (99 of 100), any box 28.
   const auto l = losing(r.found);

@@ -1,5 +1,7 @@
 #pragma once
 // Rooms the checker's tests search, each made to show one kind of finding.
+#include <array>
+
 #include "rule_room.h"
 
 namespace escape::testing {
@@ -38,18 +40,18 @@ inline RoomRules chestRoom() {
   return r;
 }
 
-// A code of `dials` dials (digits 0 to 9, starting at 3, 9, 3, 4) that, set to 5, 6, 0, 8,
-// holds play for 4 s and opens the door (target 0), beside four tissues (targets 2 to 5, items
-// 2 to 5) wiped on the washbasin (target 1) that only uncover the code's picture. Fields: 0 to 3
-// the dials, 4 to 7 the tissues taken, 8 tissues used, 9 the code solved.
-inline RoomRules codeRoom(int dials, int tissues = 4) {
+// A code of `dials` dials (digits 0 to digits - 1, starting at 3, 9, 3, 4 modulo digits) that,
+// set to `code`, holds play for 4 s and opens the door (target 0), beside tissues (targets 2 to
+// 5, items 2 to 5) wiped on the washbasin (target 1) that only uncover the code's picture.
+// Fields: 0 to 3 the dials, 4 to 7 the tissues taken, 8 tissues used, 9 the code solved.
+inline RoomRules codeRoom(int dials, int tissues = 4, int digits = 10, std::array<int, 4> code = {5, 6, 0, 8}) {
   RoomRules r;
-  r.start = {3, 9, 3, 4};
+  r.start = {3 % digits, 9 % digits, 3 % digits, 4 % digits};
   r.targets.push_back({0});
   r.targets.push_back({1});
   for (int i = 0; i < tissues; ++i) r.targets.push_back({2 + i, 0, [i](const RoomFields& f) { return f[4 + i] == 0; }});
   for (int j = 0; j < dials; ++j) r.targets.push_back({6 + j});
-  r.tap = [dials, tissues](RoomMoves& m, std::int32_t e) {
+  r.tap = [dials, tissues, digits, code](RoomMoves& m, std::int32_t e) {
     auto& f = m.f;
     if (e == 0 && f[9] == 1) m.clear(4);
     if (e >= 2 && e < 2 + tissues && f[4 + e - 2] == 0) {
@@ -57,8 +59,7 @@ inline RoomRules codeRoom(int dials, int tissues = 4) {
       m.give(e);
     }
     if (e >= 6 && e < 6 + dials && f[9] == 0) {
-      f[e - 6] = (f[e - 6] + 1) % 10;
-      const int code[4] = {5, 6, 0, 8};
+      f[e - 6] = (f[e - 6] + 1) % digits;
       bool solved = true;
       for (int j = 0; j < dials; ++j) solved = solved && f[j] == code[j];
       if (solved) {
@@ -123,6 +124,65 @@ inline RoomRules withIdleDials(RoomRules room, int dials, int field, int event) 
     else if (tap) tap(m, e);
   };
   return room;
+}
+
+}  // namespace escape::testing
+
+namespace escape::testing {
+
+// A dial (field 0, target 6) and a box (field 1, target 2, item 27) that only works on the lock
+// (target 5, field 5) while the dial shows 3: what the box does depends on the dial, which
+// nothing the box changes shows. The door (target 0) leaves once the lock is open.
+inline RoomRules dialLockRoom() {
+  RoomRules r;
+  r.targets = {{0}, {2, 0, [](const RoomFields& f) { return f[1] == 0; }}, {5}, {6}};
+  r.tap = [](RoomMoves& m, std::int32_t e) {
+    if (e == 6) m.f[0] = (m.f[0] + 1) % 10;
+    if (e == 2 && m.f[1] == 0) {
+      m.f[1] = 1;
+      m.give(27);
+    }
+    if (e == 0 && m.f[5] == 1) m.clear(1);
+  };
+  r.drop = [](RoomMoves& m, std::int32_t t, std::int32_t item) {
+    if (t == 5 && item == 27 && m.has(27) && m.f[0] == 3) {
+      m.take(27);
+      m.f[5] = 1;
+    }
+  };
+  return r;
+}
+
+// Six things to pick up (targets 0 to 5, items 10 to 15, fields 0 to 5), each on its own, but
+// only five slots: the sixth is lost when five are held. The door (target 6) leaves with item 15.
+inline RoomRules sixItemsRoom() {
+  RoomRules r;
+  for (int i = 0; i < 6; ++i) r.targets.push_back({i, 0, [i](const RoomFields& f) { return f[static_cast<std::size_t>(i)] == 0; }});
+  r.targets.push_back({6});
+  r.tap = [](RoomMoves& m, std::int32_t e) {
+    if (e < 6 && m.f[static_cast<std::size_t>(e)] == 0) {
+      m.f[static_cast<std::size_t>(e)] = 1;
+      m.give(10 + e);
+    }
+    if (e == 6 && m.has(15)) m.clear(1);
+  };
+  return r;
+}
+
+// A dial (field 0, target 6) and a box (field 1, target 2, item 27): the door (target 0) leaves
+// only with the dial at 2 and the box held, a clear that needs both.
+inline RoomRules twoKeyDoorRoom() {
+  RoomRules r;
+  r.targets = {{0}, {2, 0, [](const RoomFields& f) { return f[1] == 0; }}, {6}};
+  r.tap = [](RoomMoves& m, std::int32_t e) {
+    if (e == 6) m.f[0] = (m.f[0] + 1) % 10;
+    if (e == 2 && m.f[1] == 0) {
+      m.f[1] = 1;
+      m.give(27);
+    }
+    if (e == 0 && m.f[0] == 2 && m.has(27)) m.clear(1);
+  };
+  return r;
 }
 
 }  // namespace escape::testing
