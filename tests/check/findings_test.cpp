@@ -174,6 +174,14 @@ INSTANTIATE_TEST_SUITE_P(
                                   "unsettled: still pending after 120 s"}),
     [](const auto& param) { return std::string(param.param.name); });
 
+TEST(Problems, ARoomThatCannotTurnItsPagesCannotBeSearched) {
+  RoomRules r = chestRoom();
+  r.noPageClips = true;
+  const StageReport report = check(r);
+  EXPECT_EQ(report.completion, Completion::Failed);
+  EXPECT_EQ(report.failure, "turning the room's pages: animation player on 'anim' has no clip 'stage_center_to_left'");
+}
+
 // Five items to find, the fifth popup with the centre advertisement every fifth modal moment
 // brings, before the door opens.
 TEST(SolutionScript, ClosesTheCentreAdvertisementThatComesWithAPopup) {

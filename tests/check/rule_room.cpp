@@ -95,10 +95,11 @@ nlohmann::json ruleRoomTemplate(int stage, const RoomRules& rules) {
            {"children",
             J::array({J{{"name", "anim"},
                         {"components", J::array({J{{"type", "AnimationPlayer"},
-                                                   {"clips", J::array({slide("stage_center_to_left", 0, 9),
-                                                                       slide("stage_right_to_center", -9, 0),
-                                                                       slide("stage_left_to_center", 9, 0),
-                                                                       slide("stage_center_to_right", 0, -9)})}}})},
+                                                   {"clips", rules.noPageClips ? J::array()
+                                                                               : J::array({slide("stage_center_to_left", 0, 9),
+                                                                                           slide("stage_right_to_center", -9, 0),
+                                                                                           slide("stage_left_to_center", 9, 0),
+                                                                                           slide("stage_center_to_right", 0, -9)})}}})},
                         {"children", J::array({J{{"name", "base"},
                                                  {"children", J::array({J{{"name", "obj"}, {"children", objects}}})}}})}}})}};
 }

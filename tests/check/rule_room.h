@@ -58,6 +58,8 @@ struct RoomRules {
   std::vector<std::function<void(RoomMoves&)>> scenes;  // at most four: invoke_scene0..3
   // Objects a scene shows or hides with no field behind them ("prop0".."prop3").
   int props = 0;
+  // The template's "anim" lacks the page clips (an authoring fault).
+  bool noPageClips = false;
 };
 
 class RuleRoomCode : public StageScript {

@@ -39,6 +39,7 @@ struct Explorer::Impl {
     e.room_.reset();
     if (std::string why = e.world_.enterPlay(e.stage_); !why.empty()) return fail(why);
     e.room_ = std::make_unique<Room>(e.world_, e.stage_);
+    if (!e.room_->setupFault().empty()) return fail(e.room_->setupFault());
     return true;
   }
 

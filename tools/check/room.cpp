@@ -92,10 +92,11 @@ Room::Room(CheckWorld& cw, int stage) : cw_(cw), stage_(stage) {
   PlayCode* play = play_;
   const auto& sift = DataCode::statics(w).ROOM_SIFT;
   auto allowed = [&](int k) { return sift[static_cast<std::size_t>(3 * stage + k)] == 1; };
+  const std::size_t faults = faultCount();
   auto turn = [&](bool left) {
     if (left) play->toLeft();
     else play->toRight();
-    settle(0, faultCount());
+    settle(0, faults);
   };
   if (play && roomAnim_ && allowed(1)) {
     if (allowed(0)) {
@@ -122,6 +123,7 @@ Room::Room(CheckWorld& cw, int stage) : cw_(cw), stage_(stage) {
     }
     slotPoint_.push_back(point);
   }
+  if (faultCount() > faults) setupFault_ = "turning the room's pages: " + w.faults()[faults];
 }
 
 World& Room::world() { return cw_.world(); }

@@ -92,6 +92,9 @@ class Room {
   // drag, a popup, an advertising trap, or the room sliding to another page.
   bool busy() const;
 
+  // A fault the game reported while the room was first made ready (its page turns), or empty.
+  const std::string& setupFault() const { return setupFault_; }
+
   // The page the room shows (PlayCode's PAGE_ constants).
   std::int32_t page() const;
   // Faults the world reported so far.
@@ -132,6 +135,7 @@ class Room {
   std::vector<std::int32_t> pages_;           // the pages the room can show
   std::vector<Vec3> pagePose_;                // "anim"'s local position on each of pages_
   std::vector<Vec2> slotPoint_;               // screen point of each inventory slot's picture
+  std::string setupFault_;
 };
 
 }  // namespace escape
