@@ -36,4 +36,8 @@ struct Analysis {
 
 Analysis analyse(const StateGraph& g);
 
+// The nodes from which a sequence of moves reaches one marked in `ways` (those marked included);
+// the others are dead ends.
+std::vector<bool> reaching(const StateGraph& g, std::vector<bool> ways);
+
 }  // namespace escape

@@ -219,30 +219,13 @@ class Combine {
     }
     for (std::size_t part = 0; part < p_.parts.size(); ++part) {
       const StateGraph& g = graph(part);
-      std::vector<bool>& good = good_[part];
-      good.assign(g.states.size(), false);
-      std::vector<std::vector<std::int32_t>> into(g.states.size());
-      std::deque<std::int32_t> queue;
-      for (std::size_t n = 0; n < g.states.size(); ++n) {
-        for (const Move& m : g.moves[n])
-          if (m.outcome == Outcome::Settled) into[static_cast<std::size_t>(m.to)].push_back(static_cast<std::int32_t>(n));
-        if (exitClear_[part][n] >= 0 || exitLeave_[part][n] >= 0) good[n] = true;
-      }
+      std::vector<bool> ways(g.states.size(), false);
+      for (std::size_t n = 0; n < g.states.size(); ++n) ways[n] = exitClear_[part][n] >= 0 || exitLeave_[part][n] >= 0;
       for (const auto& x : endingExits_)
-        if (x.part == part) good[static_cast<std::size_t>(x.node)] = true;
-      for (std::size_t n = 0; n < good.size(); ++n)
-        if (good[n]) queue.push_back(static_cast<std::int32_t>(n));
-      while (!queue.empty()) {
-        const std::int32_t n = queue.front();
-        queue.pop_front();
-        for (std::int32_t from : into[static_cast<std::size_t>(n)])
-          if (!good[static_cast<std::size_t>(from)]) {
-            good[static_cast<std::size_t>(from)] = true;
-            queue.push_back(from);
-          }
-      }
+        if (x.part == part) ways[static_cast<std::size_t>(x.node)] = true;
+      good_[part] = reaching(g, std::move(ways));
       bool any = false;
-      for (bool b : good) any = any || b;
+      for (bool b : good_[part]) any = any || b;
       if (any) exitParts_.push_back(part);
     }
   }
