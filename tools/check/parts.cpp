@@ -155,23 +155,17 @@ class InParts {
     return std::nullopt;
   }
 
-  // Records that a changed the atoms d together; true when that joined two parts.
-  bool learn(const Action& a, const std::vector<std::size_t>& d) {
-    if (d.empty()) return false;
+  // Records that a changed the atoms d together: they and every atom a changed before are one part.
+  void learn(const Action& a, const std::vector<std::size_t>& d) {
+    if (d.empty()) return;
     uf_.grow(out_.atoms.size());
     changed_.resize(out_.atoms.size(), false);
-    std::set<std::size_t> roots;
-    for (std::size_t atom : d)
-      if (changed_[atom]) roots.insert(uf_.find(atom));
-    auto known = labelAtom(a);
-    if (known) roots.insert(uf_.find(*known));
     for (std::size_t atom : d) {
       uf_.unite(d.front(), atom);
       changed_[atom] = true;
     }
-    if (known) uf_.unite(d.front(), *known);
+    if (auto known = labelAtom(a)) uf_.unite(d.front(), *known);
     else labels_.push_back({a, d.front()});
-    return roots.size() > 1;
   }
 
   std::vector<std::size_t> partRoots() {

@@ -118,8 +118,8 @@ Room::Room(CheckWorld& cw, int stage) : cw_(cw), stage_(stage) {
       Rect area{};
       if (const Collider* c = liveCollider(*pic)) area = c->bounds();
       else if (auto* s = pic->get<Sprite>()) area = s->worldRect();
-      Vec2 c = area.centre();
-      point = camera_->worldToScreen({c.x, c.y, 0});
+      const Vec2 centre = area.centre();
+      point = camera_->worldToScreen({centre.x, centre.y, 0});
     }
     slotPoint_.push_back(point);
   }
@@ -249,7 +249,8 @@ bool Room::touchPoint(const GameObject& target, Vec2& point, std::string& why) {
   Vec3 nowPose{};
   for (std::size_t i = 0; i < pages_.size(); ++i)
     if (pages_[i] == now) nowPose = pagePose_[i];
-  // The page whose pose brings the centre into view, the one shown first.
+  // The pages in turn, the one shown first: the first whose pose brings the centre into view
+  // and where a finger reaches the target there.
   std::vector<std::size_t> order;
   for (std::size_t i = 0; i < pages_.size(); ++i)
     if (pages_[i] == now) order.insert(order.begin(), i);
@@ -272,8 +273,8 @@ bool Room::touchPoint(const GameObject& target, Vec2& point, std::string& why) {
   return false;
 }
 
-void Room::touch(int phase, Vec2 point) {
-  world().touches().setFrameTouches({Touch{0, static_cast<TouchPhase>(phase), point}});
+void Room::touch(TouchPhase phase, Vec2 point) {
+  world().touches().setFrameTouches({Touch{0, phase, point}});
   cw_.frame();
 }
 
@@ -295,13 +296,13 @@ Result Room::act(const Action& a) {
   std::string why;
   if (!touchPoint(*target, at, why)) return {Outcome::Untouchable, "event:" + std::to_string(a.event) + ": " + why, 0};
   if (!a.drag()) {
-    touch(static_cast<int>(TouchPhase::Began), at);
-    touch(static_cast<int>(TouchPhase::Ended), at);
+    touch(TouchPhase::Began, at);
+    touch(TouchPhase::Ended, at);
     return settle(2, faults);
   }
-  touch(static_cast<int>(TouchPhase::Began), from);
+  touch(TouchPhase::Began, from);
   if (p.grab != a.item) return {Outcome::Fault, "the press on the slot of item " + std::to_string(a.item) + " grabbed nothing", 1};
-  touch(static_cast<int>(TouchPhase::Ended), at);
+  touch(TouchPhase::Ended, at);
   if (InputGrabCode::dropEvent(w) != a.event)
     return {Outcome::Fault, "item " + std::to_string(a.item) + " let go over event:" + std::to_string(a.event) +
                                 " landed on event:" + std::to_string(InputGrabCode::dropEvent(w)), 2};
@@ -333,8 +334,8 @@ bool Room::tapButton(GameObject* button, std::string& why) {
   const Vec2 at = camera_->worldToScreen({c.x, c.y, 0});
   why = touchBlocker(world(), *camera_, at, button);
   if (!why.empty()) return false;
-  touch(static_cast<int>(TouchPhase::Began), at);
-  touch(static_cast<int>(TouchPhase::Ended), at);
+  touch(TouchPhase::Began, at);
+  touch(TouchPhase::Ended, at);
   return true;
 }
 

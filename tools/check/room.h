@@ -27,6 +27,7 @@ class PlayCode;
 class GameObject;
 class StageScript;
 class World;
+enum class TouchPhase;
 
 // What the player does: tap event target `event`, or (item >= 0) drag item `item` onto it.
 struct Action {
@@ -114,7 +115,8 @@ class Room {
   // Turns to a page where a finger can touch target at its hit area's centre; that point, or an
   // error text in why.
   bool touchPoint(const GameObject& target, Vec2& point, std::string& why);
-  void touch(int phase, Vec2 point);
+  // One frame with the first finger in phase at point.
+  void touch(TouchPhase phase, Vec2 point);
   // Runs frames until nothing is pending; closes item popups (and traps) with real taps. A fault
   // beyond the first `faults` the world reported makes it a Fault.
   Result settle(int framesSoFar, std::size_t faults);
