@@ -96,10 +96,7 @@ int main(int argc, char** argv) {
     const StageReport& r = reports[i];
     if (args.json) json["stages"].push_back(toJson(r, args.listLimit));
     else writeText(std::cout, r, args.listLimit), std::cout.flush();
-    if (!r.searched()) broken.push_back("stage " + std::to_string(n) + ": not searched completely and truly");
-    else if (r.found.end == Outcome::Settled) broken.push_back("stage " + std::to_string(n) + ": no solution");
-    if (!args.expectPath.empty())
-      for (auto& v : violations(r, table)) broken.push_back(std::move(v));
+    for (auto& v : violations(r, args.expectPath.empty() ? nullptr : &table)) broken.push_back(std::move(v));
     if (!args.scriptsDir.empty() && r.found.end != Outcome::Settled) {
       const auto base = std::filesystem::path(args.scriptsDir) / ("stage" + std::to_string(n) + "_solution");
       if (!writeFile(base.string() + ".script", standaloneScript(n, r.solution, r.found.end)) ||
@@ -108,8 +105,6 @@ int main(int argc, char** argv) {
     }
   }
   if (args.json) std::cout << json.dump(2) << "\n";
-  std::sort(broken.begin(), broken.end());
-  broken.erase(std::unique(broken.begin(), broken.end()), broken.end());
   for (const auto& b : broken) std::cerr << "escape-check: " << b << "\n";
   return broken.empty() ? 0 : 1;
 }

@@ -62,7 +62,8 @@ TEST(Violations, NoneForASolvedStageWhoseDeadEndsAreListed) {
   StageReport r = solved(3);
   r.found.deadEndStates = 1;
   r.found.deadEnds = {{"[1 2] items []", {{1, -1}, {3, 1}}}};
-  EXPECT_THAT(violations(r, {{3, "[1 2] items []", "the key is in the bin", 1}}), IsEmpty());
+  const std::vector<IntendedDeadEnd> table = {{3, "[1 2] items []", "the key is in the bin", 1}};
+  EXPECT_THAT(violations(r, &table), IsEmpty());
 }
 
 TEST(Violations, NameEachBreakWithTheWayThere) {
@@ -71,17 +72,24 @@ TEST(Violations, NameEachBreakWithTheWayThere) {
   r.found.deadEndStates = 1;
   r.found.deadEnds = {{"[1 2] items []", {{1, -1}, {3, 1}}}};
   const std::vector<IntendedDeadEnd> table = {{3, "[0 2] items []", "gone", 4}, {4, "[1 2] items []", "another stage", 5}};
-  EXPECT_THAT(violations(r, table),
+  EXPECT_THAT(violations(r, &table),
               ElementsAre("stage 3: no solution: no sequence of actions reaches the clear",
                           "stage 3: a dead end not listed as intended: [1 2] items [], reached by tap event:1, drag item 1 onto event:3",
                           "stage 3: the intended dead end [0 2] items [] (table line 4) is no longer reached: remove it from the table"));
+}
+
+TEST(Violations, WithoutATableDeadEndsAreOnlyReported) {
+  StageReport r = solved(3);
+  r.found.deadEndStates = 1;
+  r.found.deadEnds = {{"[1 2] items []", {}}};
+  EXPECT_THAT(violations(r, nullptr), IsEmpty());
 }
 
 TEST(Violations, AStageOverItsCapIsNotPassed) {
   StageReport r = solved(2);
   r.completion = Completion::StateCap;
   r.explored = 400000;
-  EXPECT_THAT(violations(r, {}),
+  EXPECT_THAT(violations(r, nullptr),
               ElementsAre("stage 2: over the state cap after 400000 states: raise the cap or keep the room smaller"));
 }
 

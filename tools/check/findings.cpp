@@ -103,8 +103,11 @@ Findings wholeFindings(const SearchResult& s, bool complete) {
   const auto n = static_cast<std::int32_t>(g.states.size());
   for (std::int32_t i = std::max<std::int32_t>(1, n - static_cast<std::int32_t>(kReplayedFarthest)); i < n; ++i)
     f.ways.push_back(wholeWay(g, i, -1));
-  for (std::uint16_t i : a.neverEffective) f.neverEffective.push_back(g.actions[i]);
-  for (std::uint16_t i : a.untouchable) f.untouchable.push_back({g.actions[i], g.untouchable[i]});
+  // What an action never does can only be told of every state.
+  if (complete) {
+    for (std::uint16_t i : a.neverEffective) f.neverEffective.push_back(g.actions[i]);
+    for (std::uint16_t i : a.untouchable) f.untouchable.push_back({g.actions[i], g.untouchable[i]});
+  }
   problemsOf(g, {}, -1, f.problems, {});
   return f;
 }

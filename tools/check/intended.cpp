@@ -29,7 +29,7 @@ std::variant<std::vector<IntendedDeadEnd>, std::string> readIntended(std::istrea
   return out;
 }
 
-std::vector<std::string> violations(const StageReport& r, const std::vector<IntendedDeadEnd>& table) {
+std::vector<std::string> violations(const StageReport& r, const std::vector<IntendedDeadEnd>* intended) {
   std::vector<std::string> out;
   const std::string stage = "stage " + std::to_string(r.stage) + ": ";
   if (r.completion == Completion::Failed) {
@@ -39,16 +39,18 @@ std::vector<std::string> violations(const StageReport& r, const std::vector<Inte
   if (r.completion != Completion::Complete)
     out.push_back(stage + std::string(completionName(r.completion)) + " after " + std::to_string(r.explored) +
                   " states: raise the cap or keep the room smaller");
-  if (r.found.end == Outcome::Settled) out.push_back(stage + "no solution: no sequence of actions reaches the clear");
+  if (r.found.end == Outcome::Settled && r.completion == Completion::Complete)
+    out.push_back(stage + "no solution: no sequence of actions reaches the clear");
   if (!r.solutionFailure.empty()) out.push_back(stage + "the solution does not play as a script: " + r.solutionFailure);
   for (const auto& p : r.found.problems) out.push_back(stage + p);
-  if (r.completion != Completion::Complete) return out;
+  if (r.completion != Completion::Complete || !intended) return out;
+  const std::vector<IntendedDeadEnd>& table = *intended;
   if (r.found.deadEnds.size() < r.found.deadEndStates && r.parts == 1)
     out.push_back(stage + std::to_string(r.found.deadEndStates) + " dead ends, too many to list");
   for (const auto& d : r.found.deadEnds) {
-    bool intended = false;
-    for (const auto& t : table) intended = intended || (t.stage == r.stage && t.state == d.state);
-    if (!intended)
+    bool listed = false;
+    for (const auto& t : table) listed = listed || (t.stage == r.stage && t.state == d.state);
+    if (!listed)
       out.push_back(stage + "a dead end not listed as intended: " + d.state + ", reached by " + describePath(d.path));
   }
   for (const auto& t : table) {

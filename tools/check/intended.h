@@ -25,7 +25,8 @@ struct IntendedDeadEnd {
 // The table read from in (name is for messages), or why it cannot be read ("NAME:3: ...").
 std::variant<std::vector<IntendedDeadEnd>, std::string> readIntended(std::istream& in, const std::string& name);
 
-// Everything in report that the table does not allow, one message each.
-std::vector<std::string> violations(const StageReport& report, const std::vector<IntendedDeadEnd>& table);
+// Everything in report that the table does not allow, one message each. Without a table only
+// what fails any stage: no complete search, no solution, a solution that does not play, a problem.
+std::vector<std::string> violations(const StageReport& report, const std::vector<IntendedDeadEnd>* table);
 
 }  // namespace escape

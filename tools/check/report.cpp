@@ -54,7 +54,7 @@ void writeText(std::ostream& out, const StageReport& r, std::size_t listLimit) {
   if (r.method == SearchMethod::Replay) out << "  searched by replaying each state's way, since " << r.methodNote << "\n";
   if (!r.partsNote.empty()) out << "  searched whole: it could not be searched in parts, since " << r.partsNote << "\n";
   if (r.completion != Completion::Complete)
-    out << "  not every state was explored: what follows holds for those that were, and no dead end is told\n";
+    out << "  not every state was explored: what follows holds for those that were; dead ends and idle actions are not told\n";
   if (f.end == Outcome::Settled) {
     out << "  solution: none found\n";
   } else {
@@ -93,10 +93,9 @@ void writeText(std::ostream& out, const StageReport& r, std::size_t listLimit) {
       if (!listed(f.deadEnds.size() - 1, listLimit)) out << "    and " << f.deadEnds.size() - listLimit << " more\n";
     }
   }
-  if (f.neverEffective.empty()) {
-    out << "  never changes anything: nothing\n";
-  } else {
+  if (r.completion == Completion::Complete) {
     out << "  never changes anything:";
+    if (f.neverEffective.empty()) out << " nothing";
     for (std::size_t i = 0; i < f.neverEffective.size(); ++i) out << (i ? ", " : " ") << f.neverEffective[i].describe();
     out << "\n";
   }
