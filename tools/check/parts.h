@@ -10,7 +10,10 @@
 // room's first states tells which. Each part is then searched from the start with the other parts
 // held at their start, trying only its own actions and those that were never seen to change
 // anything (they may still end the stage). Whatever a part's search sees change outside its part
-// joins the two parts, and the search starts over.
+// joins the two parts, and the search starts over. Parts small enough to search together are
+// searched together, so that their independence is seen rather than sampled: every part that
+// holds no items (the dials of one code watch each other in a way no sample of their values is
+// sure to find), and the two smallest parts while their product is small.
 //
 // Independence is then checked: states of each part (all of them, or a sample of the large
 // parts) are put together with states of the other parts chosen so that every atom of the other
@@ -22,6 +25,10 @@
 // which is measured part by part and checked on sampled combinations. Its parts are joined
 // when it is not, or when the ending is the clear. The inventory's five slots join every part
 // that holds items when together they could hold more.
+//
+// What this cannot see: a condition on several parts at once that neither the parts searched
+// together nor the sampled combinations meet. Ways the report names are played again from a
+// fresh play screen (checker.h), which catches a wrong part of a solution or a dead end.
 #include <cstdint>
 #include <string>
 #include <vector>
