@@ -27,8 +27,9 @@
 // that holds items when together they could hold more.
 //
 // What this cannot see: a condition on several parts at once that neither the parts searched
-// together nor the sampled combinations meet. Ways the report names are played again from a
-// fresh play screen (checker.h), which catches a wrong part of a solution or a dead end.
+// together nor the sampled combinations meet. The ways the report names are played again from a
+// fresh play screen (checker.h): one that does not lead where the parts said is caught, one the
+// parts never saw is not.
 #include <cstdint>
 #include <string>
 #include <vector>
