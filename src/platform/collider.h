@@ -10,6 +10,7 @@ namespace escape {
 
 class Collider : public Component {
  public:
+  Collider() { collider_ = true; }
   void load(Fields& fields) override;
   virtual bool contains(Vec2 p) const = 0;
   // Distance along the unit direction dir from origin at which the ray enters; 0 when origin is

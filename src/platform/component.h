@@ -37,6 +37,10 @@ class Component {
   void setEnabled(bool on);
   // Enabled, on an object active in the hierarchy and not being destroyed.
   bool live() const;
+  // A Drawable / a Collider, known without a cast: drawing and every hit test walk all live
+  // components.
+  bool isDrawable() const { return drawable_; }
+  bool isCollider() const { return collider_; }
 
   // Reads the component's fields from its template data; called once, before awake.
   virtual void load(Fields& fields);
@@ -60,7 +64,9 @@ class Component {
   friend class World;
   friend class GameObject;
   friend class Drawable;
+  friend class Collider;
   bool drawable_ = false;  // a Drawable: the draw list asks it to draw
+  bool collider_ = false;  // a Collider: hit tests ask it
   GameObject* object_ = nullptr;
   std::string typeName_;
   bool enabled_ = true;

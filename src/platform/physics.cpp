@@ -22,7 +22,8 @@ namespace {
 bool topOrder(const GameObject& o, int& order, bool searchChildren) {
   bool any = false;
   for (std::size_t i = 0; i < o.componentCount(); ++i)
-    if (auto* d = dynamic_cast<const Drawable*>(o.component(i)); d && d->enabled()) {
+    if (const Component* c = o.component(i); c->isDrawable() && c->enabled()) {
+      const auto* d = static_cast<const Drawable*>(c);
       order = any ? std::max(order, d->order) : d->order;
       any = true;
     }
@@ -51,7 +52,7 @@ namespace {
 template <class F> void forEachCollider(const World& world, F&& f) {
   world.forEachLive([&](const GameObject& o, std::uint32_t index) {
     for (std::size_t i = 0; i < o.componentCount(); ++i)
-      if (auto* c = dynamic_cast<Collider*>(o.component(i)); c && c->enabled()) f(*c, o, index);
+      if (Component* c = o.component(i); c->isCollider() && c->enabled()) f(*static_cast<Collider*>(c), o, index);
   });
 }
 

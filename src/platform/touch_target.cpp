@@ -69,6 +69,11 @@ std::string parseTarget(std::string_view s, bool quoted, Target& out) {
 std::string touchBlocker(const World& world, Vec2 p, const GameObject* expected) {
   Camera* cam = world.mainCamera();
   if (!cam) return "no camera";
+  return touchBlocker(world, *cam, p, expected);
+}
+
+std::string touchBlocker(const World& world, const Camera& camera, Vec2 p, const GameObject* expected) {
+  const Camera* cam = &camera;
   Rect screen{0, 0, static_cast<float>(world.screenWidth()), static_cast<float>(world.screenHeight())};
   Rect view = cam->pixelRect();
   if (!std::isfinite(p.x) || !std::isfinite(p.y) || p.x < screen.x || p.y < screen.y || p.x >= screen.w ||

@@ -10,6 +10,7 @@
 
 namespace escape {
 
+class Camera;
 class World;
 class GameObject;
 
@@ -60,5 +61,7 @@ std::string locateTarget(const World& world, const Target& target, const SlotPic
 // an ad", "not hit at its centre", "covered by NAME"; empty when it would. With expected null,
 // only that p is on screen and not on an ad.
 std::string touchBlocker(const World& world, Vec2 p, const GameObject* expected);
+// The same through a camera the caller already holds (a tool that tests many points).
+std::string touchBlocker(const World& world, const Camera& camera, Vec2 p, const GameObject* expected);
 
 }  // namespace escape

@@ -310,7 +310,7 @@ void World::frame(float dt) {
   merge();
 
   removeDestroyed();
-  buildDrawList();
+  if (config_.drawList) buildDrawList();
   touches_.clear();
 }
 

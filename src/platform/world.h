@@ -41,6 +41,8 @@ struct WorldConfig {
   std::uint64_t seed = 1;
   // Faults (unknown names, bad templates) throw Fault at once instead of being logged; tests set it.
   bool strict = false;
+  // Build the draw list at the end of every frame; a tool that shows nothing turns it off.
+  bool drawList = true;
   // Build settings the game reads by name ("data_host", ad unit ids); the apps may override them.
   std::map<std::string, std::string, std::less<>> settings;
   // The setting under name, or fallback.

@@ -131,5 +131,15 @@ TEST(DrawListNoCamera, WithoutACameraNothingIsDrawn) {
   EXPECT_EQ(t.world.drawList().viewport, (Rect{0, 0, 720, 1280}));
 }
 
+TEST(DrawListOff, AWorldThatShowsNothingBuildsNoDrawList) {
+  Journal journal;
+  World world(WorldConfig{.assetsDir = fixtureAssets(), .strict = true, .drawList = false}, Services{.journal = &journal});
+  GameObject& cam = world.createObject("Main Camera");
+  cam.add<Camera>();
+  world.createObject("a").add<Sprite>().picture = "a.svg";
+  world.frame(kFrameDt);
+  EXPECT_TRUE(world.drawList().items.empty());
+}
+
 }  // namespace
 }  // namespace escape

@@ -1,0 +1,110 @@
+// escape-check: every settled state of each built stage, explored through the real game, and
+// what a level designer needs to know of them (tools/check).
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "check_args.h"
+#include "check_world.h"
+#include "checker.h"
+#include "glue/game_components.h"
+#include "intended.h"
+#include "platform/component_registry.h"
+#include "report.h"
+#include "solution_script.h"
+
+#ifndef ESCAPE_ASSETS_DIR
+#define ESCAPE_ASSETS_DIR "assets"
+#endif
+
+namespace {
+
+bool writeFile(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace escape;
+  CheckArgs defaults;
+  defaults.assetsDir = ESCAPE_ASSETS_DIR;
+  auto parsed = parseCheckArgs(std::vector<std::string>(argv + 1, argv + argc), defaults);
+  if (auto* error = std::get_if<std::string>(&parsed)) {
+    std::cerr << "escape-check: " << *error << "\n(escape-check --help shows the usage)\n";
+    return 2;
+  }
+  const CheckArgs& args = std::get<CheckArgs>(parsed);
+  if (args.help) {
+    std::cout << checkHelpText();
+    return 0;
+  }
+
+  std::vector<IntendedDeadEnd> table;
+  if (!args.expectPath.empty()) {
+    std::ifstream in(args.expectPath);
+    if (!in) {
+      std::cerr << "escape-check: cannot read the table " << args.expectPath << "\n";
+      return 2;
+    }
+    auto read = readIntended(in, args.expectPath);
+    if (auto* error = std::get_if<std::string>(&read)) {
+      std::cerr << "escape-check: " << *error << "\n";
+      return 2;
+    }
+    table = std::get<std::vector<IntendedDeadEnd>>(read);
+  }
+
+  ComponentRegistry registry;
+  registerGameComponents(registry);
+  const std::vector<int> built = builtStages(args.assetsDir, registry);
+  std::vector<int> stages = args.stages.empty() ? built : args.stages;
+  for (int n : stages)
+    if (std::find(built.begin(), built.end(), n) == built.end()) {
+      std::cerr << "escape-check: stage " << n << " is not built (no Prefabs/Stages/prefabStage" << n
+                << ".json in " << args.assetsDir << " or no Stage" << n << "Code)\n";
+      return 2;
+    }
+  if (!args.scriptsDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(args.scriptsDir, ec);
+  }
+
+  CheckOptions options;
+  options.world.assetsDir = args.assetsDir;
+  options.limits = args.limits;
+  // Stages are checked at once, each in worlds of its own, and reported in order.
+  std::vector<StageReport> reports(stages.size());
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> workers;
+  for (std::size_t j = 0; j < std::min(args.jobs, stages.size()); ++j)
+    workers.emplace_back([&] {
+      for (std::size_t i = next++; i < stages.size(); i = next++) reports[i] = checkStage(options, stages[i]);
+    });
+  for (auto& t : workers) t.join();
+
+  nlohmann::ordered_json json = {{"stages", nlohmann::ordered_json::array()}};
+  std::vector<std::string> broken;
+  for (std::size_t i = 0; i < stages.size(); ++i) {
+    const int n = stages[i];
+    const StageReport& r = reports[i];
+    if (args.json) json["stages"].push_back(toJson(r, args.listLimit));
+    else writeText(std::cout, r, args.listLimit), std::cout.flush();
+    for (auto& v : violations(r, args.expectPath.empty() ? nullptr : &table)) broken.push_back(std::move(v));
+    if (!args.scriptsDir.empty() && r.found.end != Outcome::Settled) {
+      const auto base = std::filesystem::path(args.scriptsDir) / ("stage" + std::to_string(n) + "_solution");
+      if (!writeFile(base.string() + ".script", standaloneScript(n, r.solution, r.found.end)) ||
+          !writeFile(base.string() + ".store", standaloneStore(n)))
+        broken.push_back("cannot write " + base.string() + ".script");
+    }
+  }
+  if (args.json) std::cout << json.dump(2) << "\n";
+  for (const auto& b : broken) std::cerr << "escape-check: " << b << "\n";
+  return broken.empty() ? 0 : 1;
+}

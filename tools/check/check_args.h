@@ -1,0 +1,31 @@
+#pragma once
+// escape-check's command line.
+#include <cstddef>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "explorer.h"
+
+namespace escape {
+
+struct CheckArgs {
+  std::vector<int> stages;   // empty: every built stage
+  bool json = false;
+  Limits limits;
+  std::size_t listLimit = 20;
+  std::string expectPath;    // the table of intended dead ends, or empty
+  std::string scriptsDir;    // where to write each solution as a playthrough script, or empty
+  std::string assetsDir;     // the game's data
+  std::size_t jobs = 2;      // stages checked at once, each in worlds of its own
+  bool help = false;
+};
+
+// The arguments after the program's name; defaults.assetsDir is the build's data. An error text
+// names the option and what was wrong.
+std::variant<CheckArgs, std::string> parseCheckArgs(const std::vector<std::string>& args, CheckArgs defaults);
+
+// What --help prints.
+std::string checkHelpText();
+
+}  // namespace escape
