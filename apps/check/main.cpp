@@ -4,6 +4,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -19,6 +20,9 @@
 
 #ifndef ESCAPE_ASSETS_DIR
 #define ESCAPE_ASSETS_DIR "assets"
+#endif
+#ifndef ESCAPE_SERVER_DIR
+#define ESCAPE_SERVER_DIR "server"
 #endif
 
 namespace {
@@ -78,6 +82,15 @@ int main(int argc, char** argv) {
 
   CheckOptions options;
   options.world.assetsDir = args.assetsDir;
+  {
+    // The document escape-headless downloads from escape-server, for the solutions' worlds.
+    const std::string document = std::string(ESCAPE_SERVER_DIR) + "/Nokari/php/dataJson.txt";
+    std::ifstream in(document, std::ios::binary);
+    options.solutionDocument.assign(std::istreambuf_iterator<char>(in), {});
+    if (options.solutionDocument.empty())
+      std::cerr << "escape-check: cannot read " << document
+                << ": solutions are written without the loading screen, and traps may meet them elsewhere\n";
+  }
   options.limits = args.limits;
   // Stages are checked at once, each in worlds of its own, and reported in order.
   std::vector<StageReport> reports(stages.size());

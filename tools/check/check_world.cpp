@@ -30,6 +30,15 @@ CheckWorld::CheckWorld(CheckWorldOptions options)
   c.screenWidth = kScreenWidth;
   c.screenHeight = kScreenHeight;
   c.drawList = false;  // nothing is drawn: frames are the search's cost
+  if (!options_.dataDocument.empty()) {
+    // As escape-headless starts: the data document at the default data host, and a progress
+    // record with the chosen stages open.
+    http_.respond("http://127.0.0.1:8642/Nokari/php/dataJson.txt", options_.dataDocument);
+    store_.setInt("check", 1);
+    store_.setFloat("data_volume", 1);
+    store_.setInt("data_open[0]", 1);
+    for (int n : options_.openStages) store_.setInt("data_open[" + std::to_string(n) + "]", 1);
+  }
   world_ = std::make_unique<World>(c, s);
   world_->log().setKeepLines(false);
   registerGameComponents(world_->registry());

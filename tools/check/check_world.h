@@ -28,6 +28,11 @@ struct CheckWorldOptions {
   std::function<void(World&)> defineTemplates;
   // Keep the advertising traps (centre rectangles and interstitials) of the data tables.
   bool traps = false;
+  // The data document the loading screen downloads (empty: the download never answers, and play
+  // is entered straight). With one, the world starts as escape-headless does, and the stages in
+  // openStages are open in its store: enterFromTitle then plays the way a script enters a stage.
+  std::string dataDocument;
+  std::vector<int> openStages;
 };
 
 class CheckWorld {
@@ -48,6 +53,8 @@ class CheckWorld {
   // Builds the play screen of stage through the hub (a switch without fade, as a retry would
   // build it) and runs frames until it is live and settled: empty, or why it could not.
   std::string enterPlay(int stage);
+  // Whether the world was made to start from the loading screen (dataDocument given).
+  bool startsFromTitle() const { return !options_.dataDocument.empty(); }
 
  private:
   CheckWorldOptions options_;

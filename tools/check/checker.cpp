@@ -104,7 +104,9 @@ StageReport checkStage(const CheckOptions& options, int stage) {
   }
 
   if (r.found.end != Outcome::Settled) {
-    SolutionScript script = writeSolution(options.world, stage, r.found.solutionPath, r.found.solutionKeys, r.found.end);
+    CheckWorldOptions solutionWorld = options.world;
+    solutionWorld.dataDocument = options.solutionDocument;
+    SolutionScript script = writeSolution(solutionWorld, stage, r.found.solutionPath, r.found.solutionKeys, r.found.end);
     r.solution = std::move(script.lines);
     r.solutionFailure = std::move(script.failure);
   }

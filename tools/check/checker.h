@@ -25,6 +25,10 @@ namespace escape {
 struct CheckOptions {
   CheckWorldOptions world;
   Limits limits;
+  // The shipped data document: with it the solution is written on a world that starts from the
+  // loading screen as escape-headless does, so the traps meet the pasted script where they meet
+  // the written one. Empty: written on a world entered straight into play.
+  std::string solutionDocument;
   // States a room is searched whole for before it is tried in parts.
   std::size_t wholeStates = 1000;
   PartsTuning parts;

@@ -1,6 +1,7 @@
 #include "solution_script.h"
 
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <variant>
 
@@ -26,8 +27,11 @@ std::string seconds(double s) {
 class Writer {
  public:
   Writer(CheckWorld& cw, int stage, SolutionScript& out)
-      : cw_(cw), w_(cw.world()), probe_(makeGameProbe(w_)), runner_(w_, probe_.get(), nullptr, {}), room_(cw, stage),
+      : cw_(cw), w_(cw.world()), probe_(makeGameProbe(w_)), runner_(w_, probe_.get(), nullptr, {}), stage_(stage),
         out_(out) {}
+
+  // Takes hold of the room once the play screen is up.
+  void enterRoom() { room_.emplace(cw_, stage_); }
 
   // Runs one script line through the runner and keeps it.
   bool run(const std::string& line) {
@@ -48,7 +52,7 @@ class Writer {
     std::string why = runner_.locate(t, at);
     if (why.find("off screen") != std::string::npos && !run("reach " + target)) return false;
     if (!a.drag()) return run("tap " + target);
-    const int slot = room_.slotOf(a.item);
+    const int slot = room_->slotOf(a.item);
     if (slot < 0) return fail("item " + std::to_string(a.item) + " is not held for \"" + a.describe() + "\"");
     return run("drag slot:" + std::to_string(slot) + " " + target);
   }
@@ -88,7 +92,7 @@ class Writer {
         if (!run("tap INPUT_BUTTON_CLOSE")) return false;
         continue;
       }
-      if (!room_.busy()) break;
+      if (!room_->busy()) break;
       if (frames > Room::kSettleLimit * 60) return fail("the room was still busy after " + seconds(Room::kSettleLimit) + " s");
       runner_.step();
       ++frames;
@@ -105,7 +109,7 @@ class Writer {
     return run("wait-until state " + std::to_string(state) + " " + seconds(timeout));
   }
 
-  RoomState read() const { return room_.read(); }
+  RoomState read() const { return room_->read(); }
 
   bool fail(std::string why) {
     if (out_.failure.empty()) out_.failure = std::move(why);
@@ -123,7 +127,8 @@ class Writer {
   World& w_;
   std::unique_ptr<GameProbe> probe_;
   ScriptRunner runner_;
-  Room room_;
+  int stage_;
+  std::optional<Room> room_;
   SolutionScript& out_;
 };
 
@@ -134,12 +139,23 @@ SolutionScript writeSolution(const CheckWorldOptions& options, int stage, const 
   SolutionScript out;
   CheckWorldOptions o = options;
   o.traps = true;
+  // With the data document the solution is written on the way a pasted script goes: from the
+  // loading screen, the title and the stage's cell, so that the random draws and the traps'
+  // counts meet it at the same moments as in escape-headless (seed 1).
+  if (!o.dataDocument.empty()) o.openStages = {stage};
   CheckWorld cw(o);
-  if (std::string why = cw.enterPlay(stage); !why.empty()) {
+  Writer w(cw, stage, out);
+  if (cw.startsFromTitle()) {
+    const std::string cell = "tap cell:" + std::to_string(stage);
+    for (const char* line : {"wait-until state 2000 6", "tap INPUT_BUTTON_START", "wait-until state 3000", cell.c_str(),
+                             "wait-until state 4000"})
+      if (!w.run(line)) return out;
+    out.lines.clear();  // the way in is the standalone script's own preamble
+  } else if (std::string why = cw.enterPlay(stage); !why.empty()) {
     out.failure = why;
     return out;
   }
-  Writer w(cw, stage, out);
+  w.enterRoom();
   for (std::size_t i = 0; i < path.size(); ++i) {
     bool ended = false;
     if (!w.act(path[i]) || !w.settle(ended)) return out;
