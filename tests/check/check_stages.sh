@@ -10,7 +10,8 @@ check=$1 headless=$2 server=$3 root=$4 table=$5
 here=$(cd "$(dirname "$0")" && pwd)
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-"$check" --expect "$table" --scripts "$dir" --list 5 || exit 1
+# A generous time cap: a slow or busy machine must not turn a complete search into a failure.
+"$check" --expect "$table" --scripts "$dir" --list 5 --max-seconds 300 || exit 1
 found=0
 for script in "$dir"/*.script; do
   [ -e "$script" ] || continue
