@@ -87,6 +87,9 @@ class MainProcessCode : public Component {
     float data_volume = 0;
     std::int32_t data_is_review = 0, data_hint_look_count = 0, data_send_cpe = 0;
     std::array<std::int32_t, kStageSlots> data_open{}, data_clear{}, data_hint_count{};
+    // Set when the store held something that is not a record and that could not be kept aside:
+    // saveData then writes nothing for the rest of the run rather than write over it.
+    bool save_withheld = false;
   };
   static Statics& statics(World& w);
 
@@ -119,6 +122,7 @@ class MainProcessCode : public Component {
   bool checkIsPlayAnimation(AnimationPlayer* anim, const std::string& anim_str);
   void enabledAnimation(AnimationPlayer* anim, const std::string& anim_str, bool flag);
 
+  // Reads the record, or starts a new one in memory; the creation step's saveData writes it.
   void loadData();
   void saveData();
 
