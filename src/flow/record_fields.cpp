@@ -1,6 +1,5 @@
 #include "flow/record_fields.h"
 
-#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -21,13 +20,12 @@ std::optional<Stored> numberAt(const KeyValueStore& store, std::string_view key)
   return Stored{*value, static_cast<double>(std::get<float>(*value))};
 }
 
-// Logs the change when used is not the number stored (a NaN never is).
-void noteIfChanged(Log& log, std::string_view key, const Stored& stored, double used) {
+// Logs the change when used is not the number stored (a NaN never is). What a field is changed
+// to is always whole: a volume is changed only to 0 or 1.
+void noteIfChanged(Log& log, std::string_view key, const Stored& stored, std::int32_t used) {
   if (used == stored.number) return;
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, used).ptr;
   log.write("progress: " + std::string(key) + " holds " + describe(stored.value) + "; using " +
-            std::string(text, end));
+            std::to_string(used));
 }
 
 }  // namespace
@@ -42,9 +40,10 @@ float readVolume(const KeyValueStore& store, std::string_view key, Log& log) {
   const std::optional<Stored> s = numberAt(store, key);
   if (!s) return 0;
   const double v = s->number;
-  const float used = std::isnan(v) || v < 0 ? 0.0f : v > 1 ? 1.0f : static_cast<float>(v);
+  if (v >= 0 && v <= 1) return static_cast<float>(v);
+  const std::int32_t used = v > 1 ? 1 : 0;  // a NaN too
   noteIfChanged(log, key, *s, used);
-  return used;
+  return static_cast<float>(used);
 }
 
 std::int32_t readFlag(const KeyValueStore& store, std::string_view key, Log& log) {
