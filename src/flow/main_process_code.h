@@ -4,6 +4,7 @@
 // record and the overlays. One component on "System/MainProcessCode"; nearly all of its state is
 // class-level, so controllers and stage scripts read and write it directly.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -172,7 +173,10 @@ class MainProcessCode : public Component {
   bool checkNetwork();
 
   // ---- sharing and analytics
+  // The longest text handed to the share sheet, in bytes: what a message or a post can carry.
+  static constexpr std::size_t kShareTextMax = 4096;
   // Shares str ("<url>" becomes the store address) with the picture file texture_str, or none.
+  // A text longer than kShareTextMax bytes is cut there, at a character's end, with a log line.
   void shareCall(const std::string& str, const std::string& texture_str);
   void sendProgressAnalytics(std::int32_t event);
 
