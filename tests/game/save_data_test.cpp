@@ -169,8 +169,11 @@ TEST_F(SaveData, CheckKeyAsAnotherWriterLeftIt) {
   }
 }
 
-// A process that saves again and again with every field set to the save's number is killed at
-// random moments; afterwards the record is always one whole save.
+// A process that saves again and again, every field set from the save's number, is killed at
+// random moments; afterwards the record is always one whole save. The numbers stay inside each
+// field's range (flags and the volume alternate, hint indexes run 0, 1, 2), so that the record
+// written back as the next run starts is the one it found; any two saves in a row differ in
+// every key.
 TEST_F(SaveData, KilledInTheMiddleOfSavingLeavesOneWholeRecord) {
   std::mt19937 rng(7);
   for (int round = 0; round < 12; ++round) {
@@ -183,11 +186,12 @@ TEST_F(SaveData, KilledInTheMiddleOfSavingLeavesOneWholeRecord) {
       GameWorld g({.store = store.store.get()});
       auto& s = g.hubState();
       for (int n = 1;; ++n) {
-        s.data_is_review = s.data_hint_look_count = s.data_send_cpe = n;
-        s.data_open.fill(n);
-        s.data_clear.fill(n);
-        s.data_hint_count.fill(n);
-        s.data_volume = static_cast<float>(n);
+        s.data_hint_look_count = s.data_send_cpe = n;
+        s.data_is_review = n % 2;
+        s.data_open.fill(n % 2);
+        s.data_clear.fill(n % 2);
+        s.data_hint_count.fill(n % 3);
+        s.data_volume = static_cast<float>(n % 2);
         g.hub().saveData();
       }
     }
@@ -199,16 +203,17 @@ TEST_F(SaveData, KilledInTheMiddleOfSavingLeavesOneWholeRecord) {
     auto store = open();
     ASSERT_EQ(store.outcome, SqliteOpenOutcome::opened) << store.problem;
     KeyValueStore& kv = *store.store;
-    int n = kv.getInt("data_is_review", -1);
+    int n = kv.getInt("data_send_cpe", -1);
     if (n <= 0) continue;  // killed before its first save of numbers: the first-run record
     EXPECT_EQ(kv.getInt("check"), 1);
-    EXPECT_EQ(kv.read("data_volume"), StoredValue(static_cast<float>(n)));
+    EXPECT_EQ(kv.read("data_volume"), StoredValue(static_cast<float>(n % 2)));
     EXPECT_EQ(kv.getInt("data_hint_look_count", -1), n);
+    EXPECT_EQ(kv.getInt("data_is_review", -1), n % 2);
     for (int i = 0; i < 30; ++i) {
       std::string k = std::to_string(i);
-      ASSERT_EQ(kv.getInt("data_open[" + k + "]", -1), n) << "round " << round;
-      ASSERT_EQ(kv.getInt("data_clear[" + k + "]", -1), n) << "round " << round;
-      ASSERT_EQ(kv.getInt("data_hint_count[" + k + "]", -1), n) << "round " << round;
+      ASSERT_EQ(kv.getInt("data_open[" + k + "]", -1), n % 2) << "round " << round;
+      ASSERT_EQ(kv.getInt("data_clear[" + k + "]", -1), n % 2) << "round " << round;
+      ASSERT_EQ(kv.getInt("data_hint_count[" + k + "]", -1), n % 3) << "round " << round;
     }
   }
 }
