@@ -4,7 +4,7 @@
 #   ./run.sh test    set up, build and run every test (plain, then under ASan+UBSan)
 #                    (--repeat N: the native tests N times in parallel, listing any that failed once)
 #   ./run.sh build   build only
-#   ./run.sh soak    the long robustness runs (random touches, a saving game killed)
+#   ./run.sh soak    the long robustness runs (random touches, saving games killed)
 #   ./run.sh bench   benchmarks: frame, screen change, data document, start-up, memory
 #   ./run.sh fuzz    the data document reader under libFuzzer (clang)
 #   ./run.sh web     the browser build, served with its data at http://127.0.0.1:8642/ (--host 0.0.0.0: to a phone)
@@ -126,8 +126,8 @@ case "$cmd" in
     web_test
     ;;
   soak)
-    # The long runs: 200,000 frames of random touches under the sanitizers, 1,000 kills of a
-    # saving game.
+    # The long runs: 200,000 frames of random touches under the sanitizers; 1,000 games killed
+    # during the first save of a new store and 1,000 during later saves.
     setup
     build build-asan -DESCAPE_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g1"
     ESCAPE_MONKEY_FRAMES=200000 build-asan/bin/game_tests --gtest_filter='Monkey.*'

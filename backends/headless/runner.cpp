@@ -22,13 +22,6 @@ namespace {
 
 std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
 
-std::string describe(const StoredValue& v) {
-  std::ostringstream o;
-  if (std::holds_alternative<int>(v)) o << "the int " << std::get<int>(v);
-  else o << "the float " << std::get<float>(v);
-  return o.str();
-}
-
 }  // namespace
 
 ScriptRunner::ScriptRunner(World& world, GameProbe* probe, Screenshotter* shots, std::string shotsDir)

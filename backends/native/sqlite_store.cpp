@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <climits>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -161,6 +163,36 @@ int exec(sqlite3* db, const char* sql, std::string& error) {
 
 const std::string kTable(SqliteStore::kTableName);
 
+// A REAL as a float; beyond the float range it is an infinity of its sign (converting such a
+// double to float is undefined).
+float floatOf(double value) {
+  constexpr double kMax = std::numeric_limits<float>::max();
+  if (value > kMax) return std::numeric_limits<float>::infinity();
+  if (value < -kMax) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(value);
+}
+
+// The number that the whole of text spells, as SQLite's own text of a number looks: an int
+// when it is a decimal integer within int range, else a float when it is a finite decimal
+// number ("1.0", "2.5e3"). nullopt for anything else.
+std::optional<StoredValue> numberIn(std::string_view text) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  int whole = 0;
+  if (auto [at, ec] = std::from_chars(begin, end, whole); ec == std::errc() && at == end)
+    return whole;
+  double real = 0;
+  auto [at, ec] = std::from_chars(begin, end, real, std::chars_format::general);
+  if (ec != std::errc() || at != end || !std::isfinite(real)) return std::nullopt;
+  return floatOf(real);
+}
+
+// text in quotes for a log line, cut after 40 bytes.
+std::string shortQuote(const std::string& text) {
+  constexpr std::size_t kShown = 40;
+  return text.size() <= kShown ? inQuotes(text) : inQuotes(text.substr(0, kShown)) + "...";
+}
+
 // Runs sql and calls onRow for each row; SQLITE_OK, or SQLite's code with its message in error.
 template <typename OnRow>
 int forEachRow(sqlite3* db, const std::string& sql, std::string& error, OnRow onRow) {
@@ -243,8 +275,13 @@ void SqliteStore::FinalizeStatement::operator()(sqlite3_stmt* statement) const {
   sqlite3_finalize(statement);
 }
 
-SqliteStore::SqliteStore(Database db, Statements statements, std::string path, Log& log)
-    : db_(std::move(db)), statements_(std::move(statements)), path_(std::move(path)), log_(log) {}
+SqliteStore::SqliteStore(Database db, Statements statements, std::string path, Log& log,
+                         const SqliteStoreOptions& options)
+    : db_(std::move(db)),
+      statements_(std::move(statements)),
+      path_(std::move(path)),
+      log_(log),
+      options_(options) {}
 
 SqliteStore::~SqliteStore() {
   if (depth_ > 0) {
@@ -325,7 +362,7 @@ SqliteStore::Attempt SqliteStore::attempt(const std::string& path, Log& log,
     target->reset(statement);
     if (code != SQLITE_OK) return fail(code, sqlite3_errmsg(db.get()));
   }
-  result.store.reset(new SqliteStore(std::move(db), std::move(statements), path, log));
+  result.store.reset(new SqliteStore(std::move(db), std::move(statements), path, log, options));
   return result;
 }
 
@@ -395,13 +432,69 @@ std::optional<StoredValue> SqliteStore::read(std::string_view key) const {
       return std::nullopt;
     }
     case SQLITE_FLOAT:
-      return static_cast<float>(sqlite3_column_double(statement, 0));
+      return floatOf(sqlite3_column_double(statement, 0));
     case SQLITE_NULL:  // SQLite stores a NaN as NULL; only a float can be NaN.
       return std::numeric_limits<float>::quiet_NaN();
+    case SQLITE_TEXT: {
+      const std::string text = columnText(statement, 0);
+      if (const auto number = numberIn(text)) {
+        log_.write(prefix(path_) + "key " + inQuotes(key) + " holds the text " + shortQuote(text) +
+                   "; read as " + describe(*number));
+        return number;
+      }
+      log_.write(prefix(path_) + "key " + inQuotes(key) + " holds the text " + shortQuote(text) +
+                 ", not a number; read as absent");
+      return std::nullopt;
+    }
     default:
-      log_.write(prefix(path_) + "key " + inQuotes(key) + " holds text or bytes; read as absent");
+      log_.write(prefix(path_) + "key " + inQuotes(key) + " holds bytes; read as absent");
       return std::nullopt;
   }
+}
+
+std::vector<std::string> SqliteStore::keys() const {
+  std::vector<std::string> out;
+  std::string error;
+  const int code = forEachRow(db_.get(), "SELECT key FROM " + kTable + " ORDER BY key", error,
+                              [&](sqlite3_stmt* row) {
+                                const auto* text = sqlite3_column_blob(row, 0);
+                                const int size = sqlite3_column_bytes(row, 0);
+                                out.emplace_back(text ? static_cast<const char*>(text) : "",
+                                                 static_cast<std::size_t>(size));
+                              });
+  if (code != SQLITE_OK) log_.write(prefix(path_) + "could not list the keys: " + error);
+  return out;
+}
+
+std::optional<std::string> SqliteStore::setAside() {
+  if (depth_ > 0) {
+    log_.write(prefix(path_) + "cannot set the store aside while a batch is open");
+    return std::nullopt;
+  }
+  const std::string target =
+      damagedName(path_, options_.now.value_or(std::chrono::system_clock::now()));
+  // A copy first, made while the store stays as it is: a process killed before the copy is
+  // whole leaves the store untouched, and the store is emptied only once the copy is written.
+  sqlite3_stmt* raw = nullptr;
+  int code = sqlite3_prepare_v2(db_.get(), "VACUUM INTO ?1", -1, &raw, nullptr);
+  Statement copy(raw);
+  if (code == SQLITE_OK) {
+    sqlite3_bind_text(copy.get(), 1, target.c_str(), -1, SQLITE_TRANSIENT);
+    code = sqlite3_step(copy.get());
+  }
+  if (code != SQLITE_OK && code != SQLITE_DONE) {
+    log_.write(prefix(path_) + "could not copy the store to " + inQuotes(target) + ": " +
+               sqlite3_errmsg(db_.get()) + "; the store stays as it was");
+    std::error_code ec;
+    std::filesystem::remove(target, ec);  // a copy cut short is no copy
+    return std::nullopt;
+  }
+  copy.reset();
+  if (!run(statements_.deleteAll.get(), "empty the store after copying it aside")) {
+    return std::nullopt;
+  }
+  log_.write(prefix(path_) + "copied the store to " + inQuotes(target) + " and emptied it");
+  return target;
 }
 
 void SqliteStore::write(std::string_view key, StoredValue value) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/key_value_store.h"
 #include "platform/log.h"
@@ -44,6 +45,8 @@ struct SqliteOpenResult {
 
 // String keys to typed values in the table kTableName of one SQLite file. Reads and writes go
 // straight to the file; a batch is one transaction. Used from one thread; one store per file.
+// A value that another writer left as text reads as the number it spells ("1" as the int 1,
+// "0.5" as the float 0.5, logged); other text and bytes read as nothing.
 class SqliteStore final : public KeyValueStore {
  public:
   // The table of the store: key TEXT PRIMARY KEY, value ANY, in a STRICT table so that SQLite
@@ -69,6 +72,10 @@ class SqliteStore final : public KeyValueStore {
   void setInt(std::string_view key, int value) override;
   void setFloat(std::string_view key, float value) override;
   void deleteAll() override;
+  std::vector<std::string> keys() const override;
+  // Copies the store's contents into a new file "<path>.damaged-YYYYMMDD-HHMMSS" (named as open
+  // names a damaged file) and then empties the store in one transaction; one line in the log.
+  std::optional<std::string> setAside() override;
   void beginBatch() override;
   void commitBatch() override;
   void rollbackBatch() override;
@@ -93,7 +100,8 @@ class SqliteStore final : public KeyValueStore {
   };
   struct Attempt;
 
-  SqliteStore(Database db, Statements statements, std::string path, Log& log);
+  SqliteStore(Database db, Statements statements, std::string path, Log& log,
+              const SqliteStoreOptions& options);
   // One try at opening path as this store, without moving anything.
   static Attempt attempt(const std::string& path, Log& log, const SqliteStoreOptions& options);
 
@@ -107,6 +115,7 @@ class SqliteStore final : public KeyValueStore {
   Statements statements_;
   std::string path_;
   Log& log_;
+  SqliteStoreOptions options_;
   int depth_ = 0;             // nesting level of the open batch, 0 when none
   bool batchFailed_ = false;  // a write of the open batch failed; the rest of it is dropped
 };

@@ -30,7 +30,15 @@ std::string LocalStorageSlot::save(const std::string& text) {
 }
 
 std::string LocalStorageSlot::keepAside(const std::string& text) {
-  const std::string aside = key_ + ".damaged";
+  // A record kept earlier is never replaced; past a hundred of them something else is wrong.
+  std::string aside = key_ + ".damaged";
+  for (int n = 2;; ++n) {
+    int status = 0;
+    std::free(escape_web_storage_get(aside.c_str(), &status));
+    if (status == 0) break;
+    if (status == 2 || n > 100) return {};
+    aside = key_ + ".damaged-" + std::to_string(n);
+  }
   return taken(escape_web_storage_set(aside.c_str(), text.c_str())).empty() ? aside : std::string();
 }
 

@@ -12,7 +12,7 @@ class LocalStorageSlot : public RecordSlot {
   explicit LocalStorageSlot(std::string key) : key_(std::move(key)) {}
   std::optional<std::string> load(std::string& error) override;
   std::string save(const std::string& text) override;
-  // Under "<key>.damaged" (an earlier damaged record there is replaced).
+  // Under the first free name of "<key>.damaged", "<key>.damaged-2", "<key>.damaged-3"...
   std::string keepAside(const std::string& text) override;
   std::string name() const override { return "localStorage '" + key_ + "'"; }
 

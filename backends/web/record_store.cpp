@@ -49,6 +49,19 @@ void RecordStore::deleteAll() {
   written();
 }
 
+std::optional<std::string> RecordStore::setAside() {
+  if (depth_ > 0) return std::nullopt;
+  const std::string aside = slot_.keepAside(encodeProgress(values_.committed()));
+  if (aside.empty()) {
+    log_.write("progress: the record in " + slot_.name() + " could not be kept aside; it stays as it was");
+    return std::nullopt;
+  }
+  values_.deleteAll();
+  save();
+  log_.write("progress: kept the record in " + slot_.name() + " as '" + aside + "' and emptied it");
+  return aside;
+}
+
 void RecordStore::beginBatch() {
   ++depth_;
   values_.beginBatch();

@@ -22,7 +22,7 @@ class RecordSlot {
   // Replaces the record with text in one step. An error text (storage full, disabled), or empty.
   virtual std::string save(const std::string& text) = 0;
   // Keeps a record that cannot be read under a second name, for a person to look at later, and
-  // returns that name (empty when it could not be kept).
+  // returns that name (empty when it could not be kept). A record kept earlier stays.
   virtual std::string keepAside(const std::string& text) = 0;
   // The slot as messages name it: "localStorage 'escape.progress'".
   virtual std::string name() const = 0;
@@ -39,6 +39,10 @@ class RecordStore final : public KeyValueStore {
   void setInt(std::string_view key, int value) override;
   void setFloat(std::string_view key, float value) override;
   void deleteAll() override;
+  std::vector<std::string> keys() const override { return values_.keys(); }
+  // Keeps the saved record under the slot's second name (RecordSlot::keepAside), then saves an
+  // empty record; one line in the log.
+  std::optional<std::string> setAside() override;
   void beginBatch() override;
   void commitBatch() override;
   void rollbackBatch() override;

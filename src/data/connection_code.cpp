@@ -11,6 +11,8 @@
 #include "flow/main_process_code.h"
 #include "platform/game_object.h"
 #include "platform/http.h"
+#include "platform/log.h"
+#include "platform/utf8.h"
 #include "platform/world.h"
 
 namespace escape {
@@ -62,6 +64,15 @@ bool parseFloat(std::string_view s, float& out) {
   if (s.empty()) return false;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out, std::chars_format::general);
   return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
+}
+
+// text, cut to ConnectionCode::kTextMax bytes at a character's end; a cut is one log line.
+std::string boundedText(const std::string& text, const std::string& key, Log& log) {
+  const std::string_view kept = utf8Head(text, ConnectionCode::kTextMax);
+  if (kept.size() < text.size())
+    log.write("data document: " + key + " is " + std::to_string(text.size()) + " bytes long; kept its first " +
+              std::to_string(kept.size()));
+  return std::string(kept);
 }
 
 const json* stringAt(const json& obj, const char* key) {
@@ -120,21 +131,24 @@ bool ConnectionCode::applyDocument(World& w, std::string text) {
   auto& d = DataCode::statics(w);
   auto hints = doc.find("Hints");
   if (hints == doc.end() || !hints->is_object()) return false;
+  Log& log = w.log();
   for (int r = 0; r < DataCode::HINT_MAX; ++r) {
-    auto element = hints->find("element" + std::to_string(r));
+    const std::string name = "element" + std::to_string(r);
+    auto element = hints->find(name);
     if (element == hints->end() || !element->is_object()) return false;
     const char* keys[] = {"INDEX", "HINT0", "HINT1", "HINT2"};
     for (int k = 0; k < 4; ++k) {
       const json* v = stringAt(*element, keys[k]);
       if (!v) return false;
-      d.DATA_HINT_TABLE[static_cast<std::size_t>(4 * r + k)] = v->get<std::string>();
+      d.DATA_HINT_TABLE[static_cast<std::size_t>(4 * r + k)] =
+          boundedText(v->get_ref<const std::string&>(), "Hints." + name + "." + keys[k], log);
     }
   }
   // The other keys in the document's order, each stored before the next is read.
   auto text_ = [&](const char* key, std::string& out) {
     const json* v = stringAt(doc, key);
     if (!v) return false;
-    out = v->get<std::string>();
+    out = boundedText(v->get_ref<const std::string&>(), key, log);
     return true;
   };
   auto int_ = [&](const char* key, std::int32_t& out) {
@@ -142,6 +156,17 @@ bool ConnectionCode::applyDocument(World& w, std::string text) {
     std::int32_t n;
     if (!v || !parseInt(v->get_ref<const std::string&>(), n)) return false;
     out = n;
+    return true;
+  };
+  // A count: compared as count - 1 and counted up to, so kept well inside the int range.
+  auto count_ = [&](const char* key, std::int32_t& out) {
+    if (!int_(key, out)) return false;
+    const std::int32_t used = std::clamp(out, 0, kCountMax);
+    if (used != out) {
+      log.write("data document: " + std::string(key) + " is " + std::to_string(out) + "; using " +
+                std::to_string(used));
+      out = used;
+    }
     return true;
   };
   auto float_ = [&](const char* key, float& out) {
@@ -155,12 +180,12 @@ bool ConnectionCode::applyDocument(World& w, std::string text) {
          text_("ios_review_url", d.IOS_REVIEW_URL) && text_("android_review_url", d.ANDROID_REVIEW_URL) &&
          text_("local_push_short", d.LOCAL_PUSH_SHORT) && text_("local_push_midium", d.LOCAL_PUSH_MIDIUM) &&
          text_("local_push_long", d.LOCAL_PUSH_LONG) && text_("social_message", d.SOCIAL_MESSAGE) &&
-         int_("android_trap_center_count", d.TRAP_CENTER_COUNT) &&
-         int_("android_trap_center_count_rand", d.TRAP_CENTER_COUNT_RAND) &&
-         int_("android_trap_reflesh_count", d.TRAP_REFLESH_COUNT) && float_("android_tarp_time", d.TRAP_TIME) &&
-         int_("android_interstitial_count", d.INTERSTITIAL_COUNT) &&
+         count_("android_trap_center_count", d.TRAP_CENTER_COUNT) &&
+         count_("android_trap_center_count_rand", d.TRAP_CENTER_COUNT_RAND) &&
+         count_("android_trap_reflesh_count", d.TRAP_REFLESH_COUNT) && float_("android_tarp_time", d.TRAP_TIME) &&
+         count_("android_interstitial_count", d.INTERSTITIAL_COUNT) &&
          int_("android_review_to_hint", d.REVIEW_TO_HINT) &&
-         int_("android_review_to_hint_count", d.REVIEW_TO_HINT_COUNT) && int_("android_osusume", d.OSUSUME) &&
+         count_("android_review_to_hint_count", d.REVIEW_TO_HINT_COUNT) && int_("android_osusume", d.OSUSUME) &&
          int_("android_coming_soon", d.COMING_SOON) && int_("android_ignore_banner", d.IGNORE_BANNER);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The download of the data document: one HTTP GET at start, run as a step-wise task that the
 // loading screen starts, its values copied into DataCode. The outcome is one class-level status.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,6 +27,12 @@ class ConnectionCode : public Component {
   static constexpr float kTimeout = 20;  // seconds the download may take
   // Nesting the reader accepts: the document is an object of objects of strings.
   static constexpr int kMaxDepth = 16;
+  // The longest text kept from the document, in bytes; a longer one is cut at a character's end,
+  // with a log line. Hints, addresses and messages are all far shorter.
+  static constexpr std::size_t kTextMax = 4096;
+  // The highest count of moments the document may set (traps, renewals, interstitials, hints
+  // before the review): beyond any run, and far enough from the int limit for the game's sums.
+  static constexpr std::int32_t kCountMax = 1'000'000;
 
   struct Statics {
     std::int32_t connection_status = CONNECTION_NULL;
@@ -52,7 +59,8 @@ class ConnectionCode : public Component {
   void resetConnectionProgress();
 
   // Copies a downloaded text into DataCode in the document's key order; false at the first
-  // failure (what was stored before it stays). Backslashes are removed first.
+  // failure (what was stored before it stays). Backslashes are removed first. Texts are cut to
+  // kTextMax bytes and counts brought into 0 to kCountMax, each change a line in the log.
   static bool applyDocument(World& w, std::string text);
 };
 

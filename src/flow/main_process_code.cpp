@@ -1,9 +1,13 @@
 #include "flow/main_process_code.h"
 
 #include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
 
 #include "data/connection_code.h"
 #include "data/data_code.h"
+#include "flow/record_fields.h"
 #include "flow/screen_controller.h"
 #include "input/input_code.h"
 #include "input/input_grab_code.h"
@@ -268,23 +272,44 @@ std::string stageKey(const char* prefix, int s) { return std::string(prefix) + "
 
 void MainProcessCode::loadData() {
   Statics& s = *s_;
+  Log& log = world().log();
   KeyValueStore* store = world().services().store;
-  int check = store ? store->getInt("check", 0) : 0;
-  if (check != 0) {
-    world().log().write("=== CONTINUE DATA ===");
-    s.data_volume = store->getFloat("data_volume", 0);
-    s.data_is_review = store->getInt("data_is_review", 0);
-    s.data_hint_look_count = store->getInt("data_hint_look_count", 0);
-    s.data_send_cpe = store->getInt("data_send_cpe", 0);
+  const std::optional<StoredValue> check = store ? store->read("check") : std::nullopt;
+  std::vector<std::string> others = store ? store->keys() : std::vector<std::string>{};
+  std::erase(others, "check");
+  if (record::checkSaysRecord(check) && !others.empty()) {
+    log.write("=== CONTINUE DATA ===");
+    s.data_volume = record::readVolume(*store, "data_volume", log);
+    s.data_is_review = record::readFlag(*store, "data_is_review", log);
+    s.data_hint_look_count =
+        record::readWhole(*store, "data_hint_look_count", 0, record::kHintLookCountMax, log);
+    s.data_send_cpe = record::readWhole(*store, "data_send_cpe", std::numeric_limits<std::int32_t>::min(),
+                                        std::numeric_limits<std::int32_t>::max(), log);
     for (int i = 0; i < kStageSlots; ++i) {
-      s.data_open[i] = store->getInt(stageKey("data_open", i), 0);
-      s.data_clear[i] = store->getInt(stageKey("data_clear", i), 0);
-      s.data_hint_count[i] = store->getInt(stageKey("data_hint_count", i), 0);
+      s.data_open[i] = record::readFlag(*store, stageKey("data_open", i), log);
+      s.data_clear[i] = record::readFlag(*store, stageKey("data_clear", i), log);
+      s.data_hint_count[i] = record::readHintIndex(*store, stageKey("data_hint_count", i), log);
     }
     return;
   }
-  world().log().write("=== RESET DATA ===");
-  if (store) store->setInt("check", 1);
+  if (record::checkSaysRecord(check)) {
+    // What a first save cut short used to leave; there is nothing in it to keep.
+    log.write("progress: the store holds its check key and nothing else; starting a new record");
+  } else if (!others.empty()) {
+    // Never written over on a guess: what the store holds is kept aside before the new record.
+    const std::string found = std::to_string(others.size()) + " keys but " +
+                              (check ? "a check key of " + describe(*check) : std::string("no check key"));
+    if (std::optional<std::string> kept = store->setAside()) {
+      log.write("progress: the store holds " + found + "; kept them as " + *kept + " and starting a new record");
+    } else {
+      s.save_withheld = true;
+      log.write("progress: the store holds " + found +
+                " and they could not be kept aside; this run's progress is not saved");
+    }
+  }
+  log.write("=== RESET DATA ===");
+  // The check key is written with the rest of the record by the save that follows at once: one
+  // batch, so that a store holds a whole record or none.
   s.data_volume = 1;
   s.data_is_review = 0;
   s.data_hint_look_count = 0;
@@ -299,7 +324,7 @@ void MainProcessCode::saveData() {
   Statics& s = *s_;
   world().log().write("=== SAVE DATA ===");
   KeyValueStore* store = world().services().store;
-  if (!store) return;
+  if (!store || s.save_withheld) return;
   // One batch: a crash in the middle leaves the previous record whole.
   StoreBatch batch(*store);
   store->setInt("check", 1);

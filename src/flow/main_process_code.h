@@ -4,6 +4,7 @@
 // record and the overlays. One component on "System/MainProcessCode"; nearly all of its state is
 // class-level, so controllers and stage scripts read and write it directly.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -87,6 +88,9 @@ class MainProcessCode : public Component {
     float data_volume = 0;
     std::int32_t data_is_review = 0, data_hint_look_count = 0, data_send_cpe = 0;
     std::array<std::int32_t, kStageSlots> data_open{}, data_clear{}, data_hint_count{};
+    // Set when the store held something that is not a record and that could not be kept aside:
+    // saveData then writes nothing for the rest of the run rather than write over it.
+    bool save_withheld = false;
   };
   static Statics& statics(World& w);
 
@@ -119,6 +123,7 @@ class MainProcessCode : public Component {
   bool checkIsPlayAnimation(AnimationPlayer* anim, const std::string& anim_str);
   void enabledAnimation(AnimationPlayer* anim, const std::string& anim_str, bool flag);
 
+  // Reads the record, or starts a new one in memory; the creation step's saveData writes it.
   void loadData();
   void saveData();
 
@@ -168,7 +173,10 @@ class MainProcessCode : public Component {
   bool checkNetwork();
 
   // ---- sharing and analytics
+  // The longest text handed to the share sheet, in bytes: what a message or a post can carry.
+  static constexpr std::size_t kShareTextMax = 4096;
   // Shares str ("<url>" becomes the store address) with the picture file texture_str, or none.
+  // A text longer than kShareTextMax bytes is cut there, at a character's end, with a log line.
   void shareCall(const std::string& str, const std::string& texture_str);
   void sendProgressAnalytics(std::int32_t event);
 

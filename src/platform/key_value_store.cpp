@@ -1,8 +1,20 @@
 #include "platform/key_value_store.h"
 
+#include <charconv>
+#include <cmath>
 #include <exception>
 
 namespace escape {
+
+std::string describe(const StoredValue& value) {
+  if (const int* i = std::get_if<int>(&value)) return "the int " + std::to_string(*i);
+  const float f = std::get<float>(value);
+  if (std::isnan(f)) return "the float nan";
+  if (std::isinf(f)) return f > 0 ? "the float inf" : "the float -inf";
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, f).ptr;  // shortest text that reads back
+  return "the float " + std::string(text, end);
+}
 
 int KeyValueStore::getInt(std::string_view key, int fallback) const {
   const auto value = read(key);

@@ -3,13 +3,18 @@
 // store. One implementation per backend (a SQLite file natively, localStorage in the browser) and
 // MemoryStore for tests and tools. Stores are used from the game thread only.
 #include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace escape {
 
 // A stored value keeps its kind: an int stays an int, a float a float (NaN and infinities too).
 using StoredValue = std::variant<int, float>;
+
+// A value as log lines name it: "the int 7", "the float 1.5", "the float nan".
+std::string describe(const StoredValue& value);
 
 // String keys to int or float values. Failures of permanent storage (disk full, I/O errors) are
 // written to the store's log, never thrown: a failed save must not end the game.
@@ -33,6 +38,17 @@ class KeyValueStore {
   virtual void setFloat(std::string_view key, float value) = 0;
   // Removes every key.
   virtual void deleteAll() = 0;
+
+  // Every key that holds something, in byte order: also keys whose value read() gives as nothing
+  // (text or bytes another writer left), so that a caller can tell an empty store from one it
+  // cannot read. Reads see the writes of an open batch.
+  virtual std::vector<std::string> keys() const = 0;
+  // Keeps what the store holds now where a person can find it later (a copy beside the file, a
+  // second record) and then empties the store, so that a new record can start without losing
+  // the old one. Returns where it was kept; nullopt when it could not be kept (a store that has
+  // a log says why there), and then nothing is removed. Outside a batch only: inside one it
+  // keeps and removes nothing.
+  virtual std::optional<std::string> setAside() = 0;
 
   // Writes between beginBatch and commitBatch reach permanent storage together or not at all:
   // a process killed in the middle leaves the previous batch. Writes outside a batch are each

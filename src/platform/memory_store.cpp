@@ -29,6 +29,19 @@ void MemoryStore::setFloat(std::string_view key, float value) { write(key, value
 
 void MemoryStore::deleteAll() { current().clear(); }
 
+std::vector<std::string> MemoryStore::keys() const {
+  std::vector<std::string> out;
+  for (const auto& entry : current()) out.push_back(entry.first);
+  return out;
+}
+
+std::optional<std::string> MemoryStore::setAside() {
+  if (depth_ > 0) return std::nullopt;
+  setAside_.push_back(std::move(committed_));
+  committed_.clear();
+  return "memory record " + std::to_string(setAside_.size());
+}
+
 void MemoryStore::beginBatch() {
   if (depth_++ == 0) batch_ = committed_;
 }

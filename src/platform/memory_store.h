@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/key_value_store.h"
 
@@ -23,6 +24,9 @@ class MemoryStore final : public KeyValueStore {
   void setInt(std::string_view key, int value) override;
   void setFloat(std::string_view key, float value) override;
   void deleteAll() override;
+  std::vector<std::string> keys() const override;
+  // Keeps the committed values in setAsideRecords() and names them "memory record N" (N from 1).
+  std::optional<std::string> setAside() override;
   void beginBatch() override;
   void commitBatch() override;
   void rollbackBatch() override;
@@ -30,6 +34,8 @@ class MemoryStore final : public KeyValueStore {
   // What permanent storage would hold now: writes outside a batch and committed batches, never
   // the writes of an open batch. Valid until the next call on the store.
   const Values& committed() const { return committed_; }
+  // What setAside kept, oldest first.
+  const std::vector<Values>& setAsideRecords() const { return setAside_; }
 
  private:
   // Where writes go now: the open batch's working copy, else the committed values.
@@ -40,6 +46,7 @@ class MemoryStore final : public KeyValueStore {
   Values committed_;
   std::optional<Values> batch_;  // working copy while a batch is open
   int depth_ = 0;                // nesting level of the open batch, 0 when none
+  std::vector<Values> setAside_;
 };
 
 }  // namespace escape

@@ -205,12 +205,17 @@ void PlayCode::process() {
   if (pressed(InputCode::INPUT_BUTTON_RIGHT)) toRight();
   if (pressed(InputCode::INPUT_BUTTON_CONFIG)) showMenuPopup();
   if (pressed(InputCode::INPUT_BUTTON_HINT)) {
-    const auto& d = DataCode::statics(w);
-    if (hub.data_is_review != 0 || d.REVIEW_TO_HINT != 1 || hub.data_hint_look_count < d.REVIEW_TO_HINT_COUNT - 1)
-      main->showHintCheck();
-    else
+    if (reviewComesFirst(w))
       main->showReviewCheck();
+    else
+      main->showHintCheck();
   }
+}
+
+bool PlayCode::reviewComesFirst(World& w) {
+  const auto& hub = MainProcessCode::statics(w);
+  const auto& d = DataCode::statics(w);
+  return hub.data_is_review == 0 && d.REVIEW_TO_HINT == 1 && hub.data_hint_look_count >= d.REVIEW_TO_HINT_COUNT - 1;
 }
 
 void PlayCode::runDragSteps() {

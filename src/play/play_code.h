@@ -106,6 +106,10 @@ class PlayCode : public ScreenController {
   // Callable by name: invokeSetLRButtons, hideSideKeys, showSideKeys, toLeft, toRight.
   std::span<const Method> methods() const override;
 
+  // True when the hint button asks for a review before the hint check: no review given yet, the
+  // data document asks for it, and the player has seen REVIEW_TO_HINT_COUNT - 1 hints or more.
+  static bool reviewComesFirst(World& w);
+
   // ---- popups (the hub's objectItemBase and objectMenuBase)
   // Opens the item popup for item: its picture and its name followed by "をゲット！".
   void showItemPopup(std::int32_t item);

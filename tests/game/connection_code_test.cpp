@@ -86,6 +86,66 @@ TEST_F(Reader, EachValueMustBeAStringOfItsKind) {
   EXPECT_FLOAT_EQ(d.TRAP_TIME, 1.5f);
 }
 
+// The counts the game compares as count - 1 and counts up to are kept inside 0 to a million, each
+// change a log line; the flags take any value, having no sums.
+TEST_F(Reader, CountsAreBroughtIntoARangeTheGamesSumsSurvive) {
+  using Field = std::int32_t DataCode::Statics::*;
+  const struct {
+    const char* key;
+    const char* text;
+    Field field;
+    std::int32_t stored;
+    bool logged;
+  } cases[] = {
+      {"android_trap_center_count", "-2147483648", &DataCode::Statics::TRAP_CENTER_COUNT, 0, true},
+      {"android_trap_center_count", "0", &DataCode::Statics::TRAP_CENTER_COUNT, 0, false},
+      {"android_trap_center_count_rand", "2147483647", &DataCode::Statics::TRAP_CENTER_COUNT_RAND, 1'000'000, true},
+      {"android_trap_reflesh_count", "-1", &DataCode::Statics::TRAP_REFLESH_COUNT, 0, true},
+      {"android_interstitial_count", "1000001", &DataCode::Statics::INTERSTITIAL_COUNT, 1'000'000, true},
+      {"android_interstitial_count", "1000000", &DataCode::Statics::INTERSTITIAL_COUNT, 1'000'000, false},
+      {"android_review_to_hint_count", "-2147483648", &DataCode::Statics::REVIEW_TO_HINT_COUNT, 0, true},
+      {"android_osusume", "2147483647", &DataCode::Statics::OSUSUME, 2147483647, false},
+      {"android_ignore_banner", "-2147483648", &DataCode::Statics::IGNORE_BANNER, -2147483647 - 1, false},
+  };
+  for (const auto& c : cases) {
+    auto doc = validDocument();
+    doc[c.key] = c.text;
+    const std::size_t before = g.world->log().lines().size();
+    ASSERT_TRUE(apply(doc)) << c.key << " = " << c.text;
+    EXPECT_EQ(d.*c.field, c.stored) << c.key << " = " << c.text;
+    const auto& lines = g.world->log().lines();
+    if (c.logged) {
+      ASSERT_EQ(lines.size(), before + 1) << c.key << " = " << c.text;
+      EXPECT_EQ(lines.back(), "data document: " + std::string(c.key) + " is " + c.text + "; using " +
+                                  std::to_string(c.stored));
+    } else {
+      EXPECT_EQ(lines.size(), before) << c.key << " = " << c.text << ": " << lines.back();
+    }
+  }
+}
+
+// A text of the document longer than 4 KB is cut at a character's end, with a log line naming it.
+TEST_F(Reader, TextsAreCutAtTheirLimitAtACharactersEnd) {
+  std::string hint;
+  for (int i = 0; i < 2000; ++i) hint += "あ";  // 6000 bytes
+  const std::string address = "https://x/" + std::string(400'000, 'a');
+  const std::string fits(4096, 'm');
+  auto doc = validDocument();
+  doc["Hints"]["element3"]["HINT1"] = hint;
+  doc["android_store_url"] = address;
+  doc["social_message"] = fits;
+  const auto before = static_cast<std::ptrdiff_t>(g.world->log().lines().size());
+  ASSERT_TRUE(apply(doc));
+  const std::string cut = DataCode::getDataHint_HINT1(*g.world, 3);
+  EXPECT_EQ(cut, hint.substr(0, 4095)) << "1365 whole characters";
+  EXPECT_EQ(d.ANDROID_STORE_URL, address.substr(0, 4096));
+  EXPECT_EQ(d.SOCIAL_MESSAGE, fits);
+  const auto& lines = g.world->log().lines();
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + before, lines.end()),
+            (std::vector<std::string>{"data document: Hints.element3.HINT1 is 6000 bytes long; kept its first 4095",
+                                      "data document: android_store_url is 400010 bytes long; kept its first 4096"}));
+}
+
 TEST_F(Reader, ElementsNeedAllFourStrings) {
   for (const char* key : {"INDEX", "HINT0", "HINT1", "HINT2"}) {
     auto doc = validDocument();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "game_world.h"
 #include "native/sqlite_store.h"
@@ -120,8 +121,59 @@ TEST_F(SaveData, DamagedStoreIsMovedAsideAndTheGameStartsFresh) {
   EXPECT_TRUE(std::filesystem::exists(store.damagedPath));
 }
 
-// A process that saves again and again with every field set to the save's number is killed at
-// random moments; afterwards the record is always one whole save.
+// The check key as another writer may have left it in the file's ANY column: 1 in any numeric
+// form continues the record; anything else sets the file's contents aside in a file of their own
+// before the new record is written.
+TEST_F(SaveData, CheckKeyAsAnotherWriterLeftIt) {
+  const struct {
+    const char* sql;  // the value of check, as SQL
+    bool continues;
+  } cases[] = {
+      {"1", true}, {"1.0", true}, {"'1'", true}, {"'1.0'", true},
+      {"0.5", false}, {"'yes'", false}, {"NULL", false}, {"x'01'", false},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    {
+      auto store = open();
+      GameWorld g({.store = store.store.get()});
+      g.hubState().data_clear[3] = 1;
+      g.hub().saveData();
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    const std::string sql = std::string("UPDATE kv SET value = ") + c.sql + " WHERE key = 'check'";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    sqlite3_close(db);
+
+    auto store = open();
+    GameWorld g({.store = store.store.get()});
+    EXPECT_EQ(g.world->log().contains("=== CONTINUE DATA ==="), c.continues) << c.sql;
+    EXPECT_EQ(g.hubState().data_clear[3], c.continues ? 1 : 0) << c.sql;
+    EXPECT_EQ(store.store->read("check"), StoredValue(1)) << c.sql << ": the record written back";
+    std::vector<std::string> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+      if (entry.path().filename().string().starts_with("progress.sqlite.damaged-")) aside.push_back(entry.path());
+    if (c.continues) {
+      EXPECT_TRUE(aside.empty()) << c.sql;
+      continue;
+    }
+    ASSERT_EQ(aside.size(), 1u) << c.sql;
+    EXPECT_TRUE(g.world->log().contains("kept them as " + aside[0] + " and starting a new record")) << c.sql;
+    Log asideLog;
+    auto kept = SqliteStore::open(aside[0], asideLog);
+    EXPECT_EQ(kept.outcome, SqliteOpenOutcome::opened) << c.sql;
+    EXPECT_EQ(kept.store->read("data_clear[3]"), StoredValue(1)) << c.sql << ": the old record, whole";
+    EXPECT_EQ(kept.store->keys().size(), 95u) << c.sql;
+  }
+}
+
+// A process that saves again and again, every field set from the save's number, is killed at
+// random moments; afterwards the record is always one whole save. The numbers stay inside each
+// field's range (flags and the volume alternate, hint indexes run 0, 1, 2), so that the record
+// written back as the next run starts is the one it found; any two saves in a row differ in
+// every key.
 TEST_F(SaveData, KilledInTheMiddleOfSavingLeavesOneWholeRecord) {
   std::mt19937 rng(7);
   for (int round = 0; round < 12; ++round) {
@@ -134,11 +186,12 @@ TEST_F(SaveData, KilledInTheMiddleOfSavingLeavesOneWholeRecord) {
       GameWorld g({.store = store.store.get()});
       auto& s = g.hubState();
       for (int n = 1;; ++n) {
-        s.data_is_review = s.data_hint_look_count = s.data_send_cpe = n;
-        s.data_open.fill(n);
-        s.data_clear.fill(n);
-        s.data_hint_count.fill(n);
-        s.data_volume = static_cast<float>(n);
+        s.data_hint_look_count = s.data_send_cpe = n;
+        s.data_is_review = n % 2;
+        s.data_open.fill(n % 2);
+        s.data_clear.fill(n % 2);
+        s.data_hint_count.fill(n % 3);
+        s.data_volume = static_cast<float>(n % 2);
         g.hub().saveData();
       }
     }
@@ -150,16 +203,17 @@ TEST_F(SaveData, KilledInTheMiddleOfSavingLeavesOneWholeRecord) {
     auto store = open();
     ASSERT_EQ(store.outcome, SqliteOpenOutcome::opened) << store.problem;
     KeyValueStore& kv = *store.store;
-    int n = kv.getInt("data_is_review", -1);
+    int n = kv.getInt("data_send_cpe", -1);
     if (n <= 0) continue;  // killed before its first save of numbers: the first-run record
     EXPECT_EQ(kv.getInt("check"), 1);
-    EXPECT_EQ(kv.read("data_volume"), StoredValue(static_cast<float>(n)));
+    EXPECT_EQ(kv.read("data_volume"), StoredValue(static_cast<float>(n % 2)));
     EXPECT_EQ(kv.getInt("data_hint_look_count", -1), n);
+    EXPECT_EQ(kv.getInt("data_is_review", -1), n % 2);
     for (int i = 0; i < 30; ++i) {
       std::string k = std::to_string(i);
-      ASSERT_EQ(kv.getInt("data_open[" + k + "]", -1), n) << "round " << round;
-      ASSERT_EQ(kv.getInt("data_clear[" + k + "]", -1), n) << "round " << round;
-      ASSERT_EQ(kv.getInt("data_hint_count[" + k + "]", -1), n) << "round " << round;
+      ASSERT_EQ(kv.getInt("data_open[" + k + "]", -1), n % 2) << "round " << round;
+      ASSERT_EQ(kv.getInt("data_clear[" + k + "]", -1), n % 2) << "round " << round;
+      ASSERT_EQ(kv.getInt("data_hint_count[" + k + "]", -1), n % 3) << "round " << round;
     }
   }
 }

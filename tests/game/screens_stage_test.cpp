@@ -146,11 +146,14 @@ TEST(StageSelectScreen, AnOpenCellStartsItsStage) {
 }
 
 TEST(StageSelectScreen, ACellThatIsNotOpenOnlyPlaysTheButtonSound) {
-  // Stage 5 holds a value that is neither 0 nor 1: not covered, and not startable either.
+  // Stage 5 holds a value that is neither 0 nor 1: not covered, and not startable either. Only
+  // the screen can meet such a value: the record's load reads any stored flag but 0 as 1.
   std::vector<int> open = first(4);
   open.push_back(0);
-  open.push_back(2);
   StageSelect t(open, first(3));
+  t.g.hubState().data_open[5] = 2;
+  t.g.hub().setChangeState(MainProcessCode::STATE_STAGE, 1);
+  t.g.frame();  // StageCode.init again, on the value in memory
   EXPECT_TRUE(t.child(4, "mask").activeSelf());
   EXPECT_FALSE(t.child(5, "mask").activeSelf());
   auto& hub = t.g.hubState();
@@ -166,6 +169,20 @@ TEST(StageSelectScreen, ACellThatIsNotOpenOnlyPlaysTheButtonSound) {
   t.g.frames(40);
   EXPECT_EQ(t.g.controller(4000).inits, 0);
   EXPECT_EQ(hub.main_state, MainProcessCode::STATE_STAGE);
+}
+
+// What the cell shows is what a tap does: a stage stored as open in a form the game never writes
+// is loaded as open, so its uncovered cell starts it.
+TEST(StageSelectScreen, AStageStoredOpenAsAnyNumberButZeroCanBeEntered) {
+  for (int stored : {2, 7, -5}) {
+    std::vector<int> open = first(5);
+    open.push_back(stored);
+    StageSelect t(open, first(5));
+    EXPECT_FALSE(t.child(5, "mask").activeSelf()) << stored;
+    t.g.tap(t.cell(5));
+    EXPECT_EQ(t.g.hubState().change_state, MainProcessCode::STATE_PLAY) << stored;
+    EXPECT_EQ(t.g.hubState().selected_stage, 5) << stored;
+  }
 }
 
 TEST(StageSelectScreen, TheBackButtonFadesToTheTitle) {

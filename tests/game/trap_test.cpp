@@ -5,7 +5,9 @@
 #include <iterator>
 #include <gtest/gtest.h>
 
+#include "data/connection_code.h"
 #include "data/data_code.h"
+#include "document_fixture.h"
 #include "game_world.h"
 #include "input/input_code.h"
 #include "platform/draw_list.h"
@@ -115,6 +117,49 @@ TEST_F(Traps, CentreTrapsLeaveTheInterstitialCountAlone) {
   s.interstitial_count = 3;
   for (int i = 0; i < 3; ++i) moment();
   EXPECT_EQ(s.interstitial_count, 3);
+}
+
+// Counts from a document at the ends of the int range: the traps go on counting as the smallest
+// and the largest sensible counts make them, with no sum overflowing on the way.
+TEST_F(Traps, CountsAtTheEndsOfTheIntRangeKeepTheTrapsCounting) {
+  const char* kMin = "-2147483648";
+  const char* kMax = "2147483647";
+  const struct {
+    const char* name;
+    const char *center, *rand, *reflesh, *interstitial;
+    bool everyCentre, everyInterstitial, everyRenewal;
+  } cases[] = {
+      {"lowest counts", kMin, kMin, kMin, kMin, true, false, false},
+      {"lowest, but never a centre trap", kMax, kMax, kMin, kMin, false, true, true},
+      {"highest counts", kMax, kMax, kMax, kMax, false, false, false},
+  };
+  for (const auto& c : cases) {
+    auto doc = validDocument();
+    doc["android_trap_center_count"] = c.center;
+    doc["android_trap_center_count_rand"] = c.rand;
+    doc["android_trap_reflesh_count"] = c.reflesh;
+    doc["android_interstitial_count"] = c.interstitial;
+    ASSERT_TRUE(ConnectionCode::applyDocument(*g.world, doc.dump())) << c.name;
+    s.trap_count = g.world->random().range(0, d.TRAP_CENTER_COUNT_RAND + 1);  // as the loading screen sets it
+    s.interstitial_count = s.trap_reflesh_count = 0;
+    for (int i = 0; i < 6; ++i) {
+      auto at = mark();
+      g.hub().showTrap();
+      EXPECT_EQ(s.trap_center_flag, c.everyCentre) << c.name << ", trap " << i;
+      auto m = since(at);
+      EXPECT_EQ(std::count(m.begin(), m.end(), "AdMobInterstitialCode show"), c.everyInterstitial ? 1 : 0)
+          << c.name << ", trap " << i;
+      g.frames(40);
+      if (s.trap_center_flag) g.tap(*s.objectTrapCenterBase->find("anim/base/INPUT_BUTTON_AD_CLOSE"));
+      at = mark();
+      g.hub().hideTrap();
+      m = since(at);
+      if (!c.everyCentre) {
+        EXPECT_EQ(std::count(m.begin(), m.end(), "AdMobSmartBannerCode destroy 1"), c.everyRenewal ? 1 : 0)
+            << c.name << ", trap " << i;
+      }
+    }
+  }
 }
 
 TEST_F(Traps, AClosedInterstitialIsReloadedOnce) {
@@ -239,6 +284,44 @@ TEST(Share, PlaceholderBecomesTheStoreAddressAndThePictureIsCached) {
   EXPECT_EQ(shared.substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_EQ(shared, read(std::string(ESCAPE_ASSETS_DIR) + "/share_image.png"));
   EXPECT_GT(shared.size(), 1000u);
+}
+
+// However many placeholders and however long the address, what reaches the share sheet is at most
+// 4 KB, cut at a character's end, and a cut text is a log line.
+TEST(Share, TheTextIsCutToWhatAShareSheetCarries) {
+  std::string placeholders;
+  for (int i = 0; i < 100'000; ++i) placeholders += "<url>";
+  std::string kana;
+  for (int i = 0; i < 1366; ++i) kana += "あ";  // 4098 bytes
+  const std::string longAddress = "https://x/" + std::string(400'000, 'a');
+  const struct {
+    const char* name;
+    std::string message, address, shared;
+    bool cut;
+  } cases[] = {
+      {"100,000 placeholders of a 400 KB address", placeholders, longAddress, longAddress.substr(0, 4096), true},
+      {"placeholders of a short address", placeholders, "ab", [] {
+         std::string t;
+         for (int i = 0; i < 2048; ++i) t += "ab";
+         return t;
+       }(), true},
+      {"placeholders of an empty address", placeholders, "", "", false},
+      {"a text of exactly 4 KB", std::string(4091, 'm') + "<url>", "https", std::string(4091, 'm') + "https", false},
+      {"a message past 4 KB in the middle of a character", kana, "", kana.substr(0, 4095), true},
+  };
+  for (const auto& c : cases) {
+    GameWorld g;
+    g.frame();
+    DataCode::statics(*g.world).ANDROID_STORE_URL = c.address;
+    g.hub().shareCall(c.message, "");
+    auto shares = g.journal.values("share");
+    ASSERT_EQ(shares.size(), 1u) << c.name;
+    EXPECT_EQ(shares[0]["text"].get<std::string>(), c.shared) << c.name;
+    EXPECT_EQ(g.world->log().contains("share text cut to its first " + std::to_string(c.shared.size()) +
+                                      " bytes (at most 4096)"),
+              c.cut)
+        << c.name;
+  }
 }
 
 // A picture that cannot be read is an error in the log, and the text is shared alone: never an

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -242,6 +243,93 @@ TEST_F(SqliteStoreTest, RollbackAndNestingFollowTheOutermostBatch) {
   }
   EXPECT_EQ(queryRaw(path_, "SELECT value FROM kv WHERE key = 'd'"), "4");
   EXPECT_TRUE(log_.lines().empty()) << log_.lines().front();
+}
+
+// Values another writer put into the ANY column: text that spells a number reads as it, saying so;
+// anything else reads as nothing, saying so; a REAL beyond the float range is an infinity.
+TEST_F(SqliteStoreTest, ValuesOtherWritersLeftReadAsTheNumbersTheyAre) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    const char* sql;
+    std::optional<StoredValue> read;
+    const char* line;  // the log line's end; nullptr: no line
+  } cases[] = {
+      {"'1'", 1, "holds the text '1'; read as the int 1"},
+      {"'-7'", -7, "holds the text '-7'; read as the int -7"},
+      {"'1.0'", 1.0f, "holds the text '1.0'; read as the float 1"},
+      {"'2.5e3'", 2500.0f, "holds the text '2.5e3'; read as the float 2500"},
+      {"'1e300'", inf, "holds the text '1e300'; read as the float inf"},
+      {"'yes'", std::nullopt, "holds the text 'yes', not a number; read as absent"},
+      {"''", std::nullopt, "holds the text '', not a number; read as absent"},
+      {"' 1'", std::nullopt, "holds the text ' 1', not a number; read as absent"},
+      {"'nan'", std::nullopt, "holds the text 'nan', not a number; read as absent"},
+      {"x'01'", std::nullopt, "holds bytes; read as absent"},
+      {"1e300", inf, nullptr},
+      {"-1e300", -inf, nullptr},
+  };
+  {
+    auto store = openFile();
+    store->setInt("made", 1);
+  }
+  for (const auto& c : cases) {
+    execRaw(path_, std::string("INSERT OR REPLACE INTO kv VALUES ('k', ") + c.sql + ")");
+    auto store = openFile();
+    log_ = Log();
+    EXPECT_EQ(store->read("k"), c.read) << c.sql;
+    if (c.line) {
+      ASSERT_EQ(log_.lines().size(), 1u) << c.sql;
+      EXPECT_EQ(log_.lines()[0], "key-value store '" + path_ + "': key 'k' " + c.line);
+    } else {
+      EXPECT_TRUE(log_.lines().empty()) << c.sql << ": " << log_.lines().front();
+    }
+  }
+}
+
+TEST_F(SqliteStoreTest, KeysListsEveryKeyWhateverItHolds) {
+  auto store = openFile();
+  EXPECT_TRUE(store->keys().empty());
+  store->setInt("b", 1);
+  store->setFloat("a", 0.5f);
+  store->setInt(std::string_view("z\0z", 3), 2);
+  execRaw(path_, "INSERT INTO kv VALUES ('c', x'00'), ('B', 'text')");
+  store->beginBatch();
+  store->setInt("d", 4);
+  EXPECT_EQ(store->keys(), (std::vector<std::string>{"B", "a", "b", "c", "d", std::string("z\0z", 3)}))
+      << "byte order, blobs and text included, the open batch seen";
+  store->rollbackBatch();
+  EXPECT_EQ(store->keys().size(), 5u);
+}
+
+TEST_F(SqliteStoreTest, SetAsideCopiesTheStoreBesideItsFileAndEmptiesIt) {
+  auto store = openFile();
+  store->setInt("stage", 4);
+  store->setFloat("volume", 0.0f);
+  execRaw(path_, "INSERT INTO kv VALUES ('odd', 'text')");
+
+  store->beginBatch();
+  EXPECT_EQ(store->setAside(), std::nullopt) << "not inside a batch";
+  EXPECT_TRUE(log_.contains("cannot set the store aside while a batch is open"));
+  store->commitBatch();
+  EXPECT_EQ(store->keys().size(), 3u) << "nothing removed";
+
+  log_ = Log();
+  EXPECT_EQ(store->setAside(), damagedPath());
+  EXPECT_TRUE(store->keys().empty());
+  ASSERT_EQ(log_.lines().size(), 1u);
+  EXPECT_EQ(log_.lines()[0], "key-value store '" + path_ + "': copied the store to '" + damagedPath() +
+                                 "' and emptied it");
+  EXPECT_EQ(queryRaw(damagedPath(), "SELECT group_concat(key || '=' || value, ' ') FROM kv"),
+            "odd=text stage=4 volume=0.0");
+
+  store->setInt("stage", 1);
+  EXPECT_EQ(store->setAside(), damagedPath() + "-2") << "an earlier copy stays";
+  EXPECT_EQ(queryRaw(damagedPath(), "SELECT count(*) FROM kv"), "3");
+  EXPECT_EQ(queryRaw(damagedPath() + "-2", "SELECT value FROM kv WHERE key = 'stage'"), "1");
+
+  store.reset();
+  SqliteOpenResult copy = SqliteStore::open(damagedPath(), log_);
+  EXPECT_EQ(copy.outcome, SqliteOpenOutcome::opened) << "the copy is a store of its own";
+  EXPECT_EQ(copy.store->getInt("stage"), 4);
 }
 
 // Makes a valid store file at path holding count int keys "key<i>" = i.

@@ -184,6 +184,30 @@ struct SavesOnDestruction {
   }
 };
 
+TEST(MemoryStoreTest, KeysAndSetAsideSeeWhatTheyShould) {
+  MemoryStore store({{"b", 1}, {"a", 0.5f}});
+  store.beginBatch();
+  store.setInt("c", 3);
+  EXPECT_EQ(store.keys(), (std::vector<std::string>{"a", "b", "c"})) << "the open batch is seen";
+  EXPECT_EQ(store.setAside(), std::nullopt) << "not inside a batch";
+  store.rollbackBatch();
+  EXPECT_EQ(store.setAside(), "memory record 1");
+  EXPECT_TRUE(store.keys().empty());
+  EXPECT_TRUE(store.committed().empty());
+  store.setInt("d", 4);
+  EXPECT_EQ(store.setAside(), "memory record 2");
+  EXPECT_EQ(store.setAsideRecords(),
+            (std::vector<MemoryStore::Values>{{{"a", 0.5f}, {"b", 1}}, {{"d", 4}}}));
+}
+
+TEST(KeyValueStoreTest, DescribeNamesTheKindAndTheShortestValue) {
+  EXPECT_EQ(describe(7), "the int 7");
+  EXPECT_EQ(describe(0.1f), "the float 0.1");
+  EXPECT_EQ(describe(1e30f), "the float 1e+30");
+  EXPECT_EQ(describe(std::numeric_limits<float>::quiet_NaN()), "the float nan");
+  EXPECT_EQ(describe(-std::numeric_limits<float>::infinity()), "the float -inf");
+}
+
 TEST(StoreBatchTest, GuardMadeDuringUnwindingCommits) {
   MemoryStore store;
   try {

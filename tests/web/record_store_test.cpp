@@ -21,6 +21,7 @@ class FakeSlot : public RecordSlot {
     return {};
   }
   std::string keepAside(const std::string& text) override {
+    if (!canKeepAside) return {};
     aside = text;
     return "escape.progress.damaged";
   }
@@ -35,6 +36,7 @@ class FakeSlot : public RecordSlot {
   std::optional<std::string> record;
   std::string readError, saveError, aside;
   int saves = 0;
+  bool canKeepAside = true;
 };
 
 class RecordStoreTest : public ::testing::Test {
@@ -101,6 +103,28 @@ TEST_F(RecordStoreTest, ADamagedRecordIsKeptAsideAndTheGameStartsAfresh) {
   EXPECT_EQ(log.lines()[0],
             "progress: the record in localStorage 'escape.progress' is damaged (not JSON); kept it as "
             "'escape.progress.damaged' and starting with no progress");
+}
+
+TEST_F(RecordStoreTest, SetAsideKeepsTheSavedRecordAndSavesAnEmptyOne) {
+  RecordStore store(slot, log);
+  store.setInt("data_clear[3]", 1);
+  store.setFloat("check", 0.5f);
+  EXPECT_EQ(store.keys(), (std::vector<std::string>{"check", "data_clear[3]"}));
+  const std::string before = *slot.record;
+
+  slot.canKeepAside = false;
+  EXPECT_EQ(store.setAside(), std::nullopt);
+  EXPECT_EQ(*slot.record, before) << "nothing removed when nothing could be kept";
+  EXPECT_EQ(log.lines().back(),
+            "progress: the record in localStorage 'escape.progress' could not be kept aside; it stays as it was");
+
+  slot.canKeepAside = true;
+  EXPECT_EQ(store.setAside(), "escape.progress.damaged");
+  EXPECT_EQ(slot.aside, before);
+  EXPECT_TRUE(slot.saved().empty());
+  EXPECT_TRUE(store.keys().empty());
+  EXPECT_EQ(log.lines().back(),
+            "progress: kept the record in localStorage 'escape.progress' as 'escape.progress.damaged' and emptied it");
 }
 
 TEST_F(RecordStoreTest, StorageThatFailsIsLoggedAndNeverEndsTheGame) {
