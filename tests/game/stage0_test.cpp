@@ -17,10 +17,10 @@ namespace {
 
 struct Stage0 : StageFixture<Stage0Code, 0> {
   std::vector<PageTarget> targets() const override {
-    return {{event(0), PlayCode::PAGE_CENTER}, {event(1), PlayCode::PAGE_CENTER}, {event(2), PlayCode::PAGE_CENTER}};
+    return eventTargets({kCenter, kCenter, kCenter});
   }
   // The objects whose visibility the stage sets, shown ones listed.
-  std::vector<std::string> shownObjects() {
+  std::vector<std::string> shownObjects() override {
     return shownAmong({"isu", "isu_on", "mado_open", "mado_close", "INPUT_BUTTON_EVENT_0", "INPUT_BUTTON_EVENT_1",
                           "INPUT_BUTTON_EVENT_2", "anim_man_nobori_loop", "anim_man_osiri_loop",
                           "anim_yakuza_run_move"});
@@ -157,8 +157,8 @@ TEST_F(Stage0, TheSlotsSitInARowAboveTheBannerWithoutHitAreas) {
     EXPECT_GE(r.x, -4.5f);
     EXPECT_LE(r.x + r.w, 4.5f);
   }
-  for (const char* b : {"INPUT_BUTTON_LEFT", "INPUT_BUTTON_RIGHT", "INPUT_BUTTON_CONFIG", "INPUT_BUTTON_HINT"}) {
-    GameObject& o = frameButton(std::string("anim/base/") + b);
+  for (const char* b : kFrameButtons) {
+    GameObject& o = frameButton(b);
     Rect r = o.get<Collider>()->bounds();
     EXPECT_GT(r.y, kBannerTop) << b;
     EXPECT_GE(r.w, 1.2f) << b;

@@ -16,20 +16,16 @@ namespace {
 
 std::string nekoTarget(int i) { return "neko" + std::to_string(i) + "/" + event(i); }
 
-constexpr std::int32_t kLeft = PlayCode::PAGE_LEFT;
-constexpr std::int32_t kCenter = PlayCode::PAGE_CENTER;
-constexpr std::int32_t kRight = PlayCode::PAGE_RIGHT;
-
 // The page each cat lies on.
 constexpr std::array<std::int32_t, 5> kNekoPage{kCenter, kCenter, kCenter, kLeft, kRight};
-// The page of each other target, from event 5 on.
-constexpr std::int32_t kPageOf[] = {kRight, kCenter, kCenter, kCenter, kCenter, kLeft, kLeft, kLeft, kLeft, kLeft, kCenter};
 
 struct Stage10 : StageFixture<Stage10Code, 10> {
   std::vector<PageTarget> targets() const override {
     std::vector<PageTarget> out;
     for (int i = 0; i < 5; ++i) out.push_back({nekoTarget(i), kNekoPage[static_cast<std::size_t>(i)]});
-    for (int n = 5; n <= 15; ++n) out.push_back({event(n), kPageOf[n - 5]});
+    for (const PageTarget& t :
+         eventTargets({kRight, kCenter, kCenter, kCenter, kCenter, kLeft, kLeft, kLeft, kLeft, kLeft, kCenter}, 5))
+      out.push_back(t);
     return out;
   }
   // The containers, the door and the key, shown ones listed (the cats, bags and run have their own).

@@ -22,10 +22,10 @@ std::string boxTarget(int i) { return "danballs/" + event(i + 2); }
 
 struct Stage11 : StageFixture<Stage11Code, 11> {
   std::vector<PageTarget> targets() const override {
-    std::vector<PageTarget> out{{event(0), PlayCode::PAGE_CENTER}, {event(1), PlayCode::PAGE_RIGHT}};
-    for (int i = 0; i < 4; ++i) out.push_back({boxTarget(i), PlayCode::PAGE_RIGHT});
-    for (int i = 0; i < 4; ++i) out.push_back({event(6 + i), PlayCode::PAGE_CENTER});
-    for (int n = 10; n <= 12; ++n) out.push_back({event(n), PlayCode::PAGE_LEFT});
+    std::vector<PageTarget> out = eventTargets({kCenter, kRight});
+    for (int i = 0; i < 4; ++i) out.push_back({boxTarget(i), kRight});
+    for (const PageTarget& t : eventTargets({kCenter, kCenter, kCenter, kCenter, kLeft, kLeft, kLeft}, 6))
+      out.push_back(t);
     return out;
   }
   // The objects of the room's state fields, shown ones listed (the digits, the overflow and the

@@ -18,18 +18,10 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-constexpr std::int32_t kLeft = PlayCode::PAGE_LEFT;
-constexpr std::int32_t kCenter = PlayCode::PAGE_CENTER;
-constexpr std::int32_t kRight = PlayCode::PAGE_RIGHT;
-
-// The page each tap target stands on, by event number.
-constexpr std::int32_t kPageOf[] = {kLeft, kRight, kRight, kRight, kLeft, kLeft, kCenter, kCenter};
 
 struct Stage12 : StageFixture<Stage12Code, 12> {
   std::vector<PageTarget> targets() const override {
-    std::vector<PageTarget> out;
-    for (int n = 0; n < 8; ++n) out.push_back({event(n), kPageOf[n]});
-    return out;
+    return eventTargets({kLeft, kRight, kRight, kRight, kLeft, kLeft, kCenter, kCenter});
   }
   // The objects whose visibility the stage sets, shown ones listed.
   Strings shownObjects() override {

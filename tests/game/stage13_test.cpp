@@ -23,18 +23,10 @@ using Strings = std::vector<std::string>;
 
 const std::string kTrain = Stage13Code::TRAIN;
 
-constexpr std::int32_t kLeft = PlayCode::PAGE_LEFT;
-constexpr std::int32_t kCenter = PlayCode::PAGE_CENTER;
-constexpr std::int32_t kRight = PlayCode::PAGE_RIGHT;
-
-// The page each tap target stands on, by event number.
-constexpr std::int32_t kPageOf[] = {kLeft, kLeft, kLeft, kCenter, kRight, kLeft, kCenter, kRight};
 
 struct Stage13 : StageFixture<Stage13Code, 13> {
   std::vector<PageTarget> targets() const override {
-    std::vector<PageTarget> out;
-    for (int n = 0; n < 8; ++n) out.push_back({event(n), kPageOf[n]});
-    return out;
+    return eventTargets({kLeft, kLeft, kLeft, kCenter, kRight, kLeft, kCenter, kRight});
   }
   // The objects updateObj sets, shown ones listed.
   Strings shownObjects() override {

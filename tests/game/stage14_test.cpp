@@ -21,9 +21,9 @@ const std::string kKeyTarget = "hibiA/hibi_open/INPUT_BUTTON_EVENT_6";
 
 struct Stage14 : StageFixture<Stage14Code, 14> {
   std::vector<PageTarget> targets() const override {
-    return {{event(0), PlayCode::PAGE_LEFT},   {event(1), PlayCode::PAGE_LEFT},  {event(2), PlayCode::PAGE_CENTER},
-            {event(3), PlayCode::PAGE_CENTER}, {event(4), PlayCode::PAGE_CENTER}, {event(5), PlayCode::PAGE_RIGHT},
-            {kKeyTarget, PlayCode::PAGE_CENTER}};
+    std::vector<PageTarget> out = eventTargets({kLeft, kLeft, kCenter, kCenter, kCenter, kRight});
+    out.push_back({kKeyTarget, kCenter});
+    return out;
   }
   // The objects whose visibility the stage sets, shown ones listed (the key's two only count
   // while the hole they sit in is shown).

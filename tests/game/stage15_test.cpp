@@ -18,20 +18,11 @@
 namespace escape::testing {
 namespace {
 
-constexpr std::int32_t kLeft = PlayCode::PAGE_LEFT;
-constexpr std::int32_t kCenter = PlayCode::PAGE_CENTER;
-constexpr std::int32_t kRight = PlayCode::PAGE_RIGHT;
-
-// The page each tap target lies on, by event number.
-constexpr std::int32_t kPageOf[] = {kCenter, kLeft, kRight, kRight, kLeft, kRight, kRight};
-
 // The room, with the real duel beside the play screen (alsoReal) or not.
 template <int... alsoReal>
 struct Stage15Room : StageFixture<Stage15Code, 15, alsoReal...> {
   std::vector<PageTarget> targets() const override {
-    std::vector<PageTarget> out;
-    for (int n = 0; n < 7; ++n) out.push_back({event(n), kPageOf[n]});
-    return out;
+    return eventTargets({kCenter, kLeft, kRight, kRight, kLeft, kRight, kRight});
   }
   std::vector<std::string> shownObjects() override {
     return this->shownAmong({"reizouko_close0", "reizouko_open0", "reizouko_close1", "reizouko_open1",
@@ -271,7 +262,8 @@ TEST_F(Stage15, EveryTapTargetIsReachableOnItsPageAndClearOfTheBanner) {
     EXPECT_FALSE(apart(target(i).get<Collider>()->bounds(), target(i + 3).get<Collider>()->bounds())) << i;
   // The fridges open on their drinks: no frame button covers a drink in view.
   enter();
-  for (int i = 0; i < 3; ++i) st().obj_reizouko[static_cast<std::size_t>(i)] = 1, st().obj_tapioka[static_cast<std::size_t>(i)] = 1;
+  st().obj_reizouko = {1, 1, 1};
+  st().obj_tapioka = {1, 1, 1};
   play().stageCode[15]->updateObj();
   for (int n : {4, 5, 6}) expectReached(n);
 }

@@ -17,13 +17,10 @@ namespace {
 
 struct Stage1 : StageFixture<Stage1Code, 1> {
   std::vector<PageTarget> targets() const override {
-    return {{event(0), PlayCode::PAGE_CENTER},
-            {event(1), PlayCode::PAGE_CENTER},
-            {event(2), PlayCode::PAGE_CENTER},
-            {event(3), PlayCode::PAGE_RIGHT}};
+    return eventTargets({kCenter, kCenter, kCenter, kRight});
   }
   // The objects whose visibility the stage sets, shown ones listed.
-  std::vector<std::string> shownObjects() {
+  std::vector<std::string> shownObjects() override {
     return shownAmong({"door_open", "door_close", "tansu_open", "tansu_close", "key", "mado_side_open", "mado_side_close",
           "INPUT_BUTTON_EVENT_0", "INPUT_BUTTON_EVENT_1", "INPUT_BUTTON_EVENT_2", "INPUT_BUTTON_EVENT_3",
           "anim_man_door_run_loop", "anim_yakuza_run_move", "anim_yakuza_mado_in"});

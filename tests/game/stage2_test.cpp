@@ -18,14 +18,10 @@ namespace {
 
 struct Stage2 : StageFixture<Stage2Code, 2> {
   std::vector<PageTarget> targets() const override {
-    std::vector<PageTarget> out;
-    for (int n : {1, 3}) out.push_back({event(n), PlayCode::PAGE_LEFT});
-    for (int n : {0, 2, 6, 7, 8, 9}) out.push_back({event(n), PlayCode::PAGE_CENTER});
-    for (int n : {4, 5}) out.push_back({event(n), PlayCode::PAGE_RIGHT});
-    return out;
+    return eventTargets({kCenter, kLeft, kCenter, kLeft, kRight, kRight, kCenter, kCenter, kCenter, kCenter});
   }
   // The objects whose visibility the stage sets or its scenes change, shown ones listed.
-  std::vector<std::string> shownObjects() {
+  std::vector<std::string> shownObjects() override {
     return shownAmong({"door_open", "door_close", "senmendai_smoke", "senmendai_num", "tissue0", "tissue1", "tissue2",
                        "tissue3", "INPUT_BUTTON_EVENT_0", "INPUT_BUTTON_EVENT_1", "INPUT_BUTTON_EVENT_2",
                        "INPUT_BUTTON_EVENT_3", "INPUT_BUTTON_EVENT_4", "INPUT_BUTTON_EVENT_5", "INPUT_BUTTON_EVENT_6",

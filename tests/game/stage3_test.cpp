@@ -21,14 +21,12 @@ std::string boxTarget(int i) { return "danballs/" + event(Stage3Code::EVENT_BOX0
 
 struct Stage3 : StageFixture<Stage3Code, 3> {
   std::vector<PageTarget> targets() const override {
-    std::vector<PageTarget> out{{event(7), PlayCode::PAGE_LEFT}, {event(8), PlayCode::PAGE_LEFT}};
-    for (int i = 0; i < 5; ++i) out.push_back({boxTarget(i), PlayCode::PAGE_CENTER});
-    out.push_back({event(6), PlayCode::PAGE_CENTER});
-    out.push_back({event(9), PlayCode::PAGE_RIGHT});
+    std::vector<PageTarget> out = eventTargets({kCenter, kLeft, kLeft, kRight}, 6);
+    for (int i = 0; i < 5; ++i) out.push_back({boxTarget(i), kCenter});
     return out;
   }
   // The objects whose visibility the stage sets or its scenes change, shown ones listed.
-  std::vector<std::string> shownObjects() {
+  std::vector<std::string> shownObjects() override {
     std::vector<std::string> names;
     for (int i = 0; i < 5; ++i) {
       names.push_back("danballs/danball_open" + std::to_string(i));

@@ -17,13 +17,10 @@ namespace {
 
 struct Stage4 : StageFixture<Stage4Code, 4> {
   std::vector<PageTarget> targets() const override {
-    return {{event(0), PlayCode::PAGE_CENTER},
-            {event(1), PlayCode::PAGE_CENTER},
-            {event(2), PlayCode::PAGE_LEFT},
-            {event(3), PlayCode::PAGE_LEFT}};
+    return eventTargets({kCenter, kCenter, kLeft, kLeft});
   }
   // The objects whose visibility the stage sets, shown ones listed.
-  std::vector<std::string> shownObjects() {
+  std::vector<std::string> shownObjects() override {
     return shownAmong({"door_side_open", "door_side_close", "kuma_front", "desk_open", "desk_close", "reizouko_open",
                        "reizouko_close", "hatimitsu", "hatimitsu_on", "INPUT_BUTTON_EVENT_0", "INPUT_BUTTON_EVENT_1",
                        "INPUT_BUTTON_EVENT_2", "INPUT_BUTTON_EVENT_3", "anim_man_run_loop", "anim_man_sirimoti_loop",

@@ -19,12 +19,10 @@ namespace {
 
 struct Stage5 : StageFixture<Stage5Code, 5> {
   std::vector<PageTarget> targets() const override {
-    std::vector<PageTarget> out;
-    for (int n = 0; n < 6; ++n) out.push_back({event(n), n < 3 ? PlayCode::PAGE_CENTER : PlayCode::PAGE_LEFT});
-    return out;
+    return eventTargets({kCenter, kCenter, kCenter, kLeft, kLeft, kLeft});
   }
   // The objects whose visibility the stage sets, shown ones listed.
-  std::vector<std::string> shownObjects() {
+  std::vector<std::string> shownObjects() override {
     return shownAmong({"stone0", "stone1", "stone2", "man_leg0", "man_leg1", "man_leg2", "floor_up0", "floor_up1",
                        "floor_up2", "floor_down0", "floor_down1", "floor_down2", "dokan_red", "INPUT_BUTTON_EVENT_0",
                        "INPUT_BUTTON_EVENT_1", "INPUT_BUTTON_EVENT_2", "INPUT_BUTTON_EVENT_3", "INPUT_BUTTON_EVENT_4",

@@ -20,21 +20,12 @@ constexpr std::int32_t kHammer = Stage6Code::ITEM_KANAZUTI;
 constexpr std::int32_t kPaint = Stage6Code::ITEM_PENKI;
 constexpr std::int32_t kChair = Stage6Code::ITEM_ISU;
 
-constexpr std::int32_t kLeft = PlayCode::PAGE_LEFT;
-constexpr std::int32_t kCenter = PlayCode::PAGE_CENTER;
-constexpr std::int32_t kRight = PlayCode::PAGE_RIGHT;
-
-// The page each tap target lies on, by event number.
-constexpr std::int32_t kPageOf[] = {kRight, kLeft, kLeft, kCenter, kCenter, kRight, kRight, kCenter, kCenter, kCenter};
-
 struct Stage6 : StageFixture<Stage6Code, 6> {
   std::vector<PageTarget> targets() const override {
-    std::vector<PageTarget> out;
-    for (int n = 0; n < 10; ++n) out.push_back({event(n), kPageOf[n]});
-    return out;
+    return eventTargets({kRight, kLeft, kLeft, kCenter, kCenter, kRight, kRight, kCenter, kCenter, kCenter});
   }
   // The objects whose visibility the stage sets, shown ones listed.
-  std::vector<std::string> shownObjects() {
+  std::vector<std::string> shownObjects() override {
     return shownAmong({"isu", "isu_on0", "isu_on1", "man_sirimoti", "mado_open", "mado_close", "desk_open",
                        "desk_close", "kanazuti", "zou0", "zou0_konagona", "danball_open", "danball_close", "penki",
                        "zou1", "zou1_konagona", "man_zou", "man_zou_penki", "zou2", "zou2_konagona", "danball2_open",

@@ -20,11 +20,9 @@ namespace {
 struct Stage7 : StageFixture<Stage7Code, 7> {
   // Peel 2's target lies on the right page; the doors and the other peels on the centre page.
   std::vector<PageTarget> targets() const override {
-    std::vector<PageTarget> out;
-    for (int n = 0; n < 5; ++n) out.push_back({event(n), n == 4 ? PlayCode::PAGE_RIGHT : PlayCode::PAGE_CENTER});
-    return out;
+    return eventTargets({kCenter, kCenter, kCenter, kCenter, kRight});
   }
-  std::vector<std::string> shownObjects() {
+  std::vector<std::string> shownObjects() override {
     return shownAmong({"door_side_open0", "door_side_close0", "door_side_open1", "door_side_close1", "banana_kawa0",
                        "banana_kawa1", "banana_kawa2", "INPUT_BUTTON_EVENT_0", "INPUT_BUTTON_EVENT_1",
                        "INPUT_BUTTON_EVENT_2", "INPUT_BUTTON_EVENT_3", "INPUT_BUTTON_EVENT_4", "anim_man_banana",

@@ -16,18 +16,9 @@
 namespace escape::testing {
 namespace {
 
-constexpr std::int32_t kLeft = PlayCode::PAGE_LEFT;
-constexpr std::int32_t kCenter = PlayCode::PAGE_CENTER;
-constexpr std::int32_t kRight = PlayCode::PAGE_RIGHT;
-
-// The page each tap target stands on, by event number.
-constexpr std::int32_t kPageOf[] = {kRight, kCenter, kLeft, kLeft, kLeft, kLeft, kCenter, kCenter};
-
 struct Stage8 : StageFixture<Stage8Code, 8> {
   std::vector<PageTarget> targets() const override {
-    std::vector<PageTarget> out;
-    for (int n = 0; n < 8; ++n) out.push_back({event(n), kPageOf[n]});
-    return out;
+    return eventTargets({kRight, kCenter, kLeft, kLeft, kLeft, kLeft, kCenter, kCenter});
   }
   // The objects whose visibility the stage sets, shown ones listed.
   std::vector<std::string> shownObjects() override {

@@ -17,23 +17,15 @@
 namespace escape::testing {
 namespace {
 
-constexpr std::int32_t kLeft = PlayCode::PAGE_LEFT;
-constexpr std::int32_t kCenter = PlayCode::PAGE_CENTER;
-constexpr std::int32_t kRight = PlayCode::PAGE_RIGHT;
 constexpr std::int32_t kHata = Stage9Code::ITEM_HATA;
 constexpr std::int32_t kPistol = Stage9Code::ITEM_PISTOL;
-
-// The page each tap target stands on, by event number.
-constexpr std::int32_t kPageOf[] = {kCenter, kCenter, kCenter, kLeft, kCenter, kRight};
 
 const std::string kTrainClose = std::string(Stage9Code::TRAIN) + "train_close";
 const std::string kTrainOpen = std::string(Stage9Code::TRAIN) + "train_open";
 
 struct Stage9 : StageFixture<Stage9Code, 9> {
   std::vector<PageTarget> targets() const override {
-    std::vector<PageTarget> out;
-    for (int n = 0; n < 6; ++n) out.push_back({event(n), kPageOf[n]});
-    return out;
+    return eventTargets({kCenter, kCenter, kCenter, kLeft, kCenter, kRight});
   }
   // The objects whose visibility the stage sets, shown ones listed.
   std::vector<std::string> shownObjects() override {

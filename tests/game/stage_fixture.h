@@ -44,6 +44,10 @@ inline int framesToZero(float seconds) {
 // The name of tap target n.
 inline std::string event(int n) { return "INPUT_BUTTON_EVENT_" + std::to_string(n); }
 
+constexpr std::int32_t kLeft = PlayCode::PAGE_LEFT;
+constexpr std::int32_t kCenter = PlayCode::PAGE_CENTER;
+constexpr std::int32_t kRight = PlayCode::PAGE_RIGHT;
+
 // World x of a page's centre while the centre page is in view.
 inline float pageCentre(std::int32_t page) {
   return page == PlayCode::PAGE_LEFT ? -9.0f : page == PlayCode::PAGE_RIGHT ? 9.0f : 0.0f;
@@ -62,6 +66,13 @@ struct PageTarget {
 // The buttons of the play frame that take taps.
 constexpr const char* kFrameButtons[] = {PlayCode::kLeftButtonPath, PlayCode::kRightButtonPath,
                                          "anim/base/INPUT_BUTTON_CONFIG", "anim/base/INPUT_BUTTON_HINT"};
+
+// Tap targets first, first + 1, ... by event number, each on the page listed for it.
+inline std::vector<PageTarget> eventTargets(std::initializer_list<std::int32_t> pages, int first = 0) {
+  std::vector<PageTarget> out;
+  for (std::int32_t page : pages) out.push_back({event(first++), page});
+  return out;
+}
 
 // Two tap targets by name.
 using TargetPair = std::pair<std::string, std::string>;
@@ -138,8 +149,11 @@ struct StageFixture : ::testing::Test {
     return -1;
   }
   bool holds(std::int32_t item) { return slotOf(item) != -1; }
-  std::string popupText() { return g.hubState().objectItemBase->find("anim/base/text")->template get<TextLabel>()->text; }
-  std::string headerText() { return play().objectPlayBase->find(PlayCode::kHeaderTextPath)->template get<TextLabel>()->text; }
+  // The text of the item popup and of the play frame's header.
+  std::string popupText() { return g.hubState().objectItemBase->find("anim/base/text")->get<TextLabel>()->text; }
+  std::string headerText() {
+    return play().objectPlayBase->find(PlayCode::kHeaderTextPath)->template get<TextLabel>()->text;
+  }
   void closePopup() { g.tap(*g.hubState().objectItemBase->find("anim/base/INPUT_BUTTON_CLOSE")); }
   // The stage script's puzzle state.
   std::vector<std::byte> state() {
@@ -270,7 +284,8 @@ struct StageFixture : ::testing::Test {
     EXPECT_EQ(play().grab_release, -1);
     expectNoPopupNorTimer();
     EXPECT_EQ(logSince(lines),
-              (std::vector<std::string>{"event_grab:" + std::to_string(n), "playCode.release:" + std::to_string(item)}));
+              (std::vector<std::string>{"event_grab:" + std::to_string(n), "playCode.release:" + std::to_string(item)}))
+        << "the drop still logs the target and the item";
   }
 
   // Calls each method by name on the stage's script and checks the object it shows or hides.
@@ -364,7 +379,8 @@ struct StageFixture : ::testing::Test {
           EXPECT_TRUE(apart(obj(t.name).template get<Collider>()->bounds(), button.get<Collider>()->bounds()))
               << "under " << b;
         }
-        for (const PageTarget& u : all) obj(u.name).setActive(u.name == t.name || !listed(neverTogether, u.name, t.name));
+        for (const PageTarget& u : all)
+          obj(u.name).setActive(u.name == t.name || !listed(neverTogether, u.name, t.name));
         EXPECT_EQ(hitAt(obj(t.name)), &obj(t.name)) << "reached, not covered by a frame button or a target";
       }
     }
