@@ -7,24 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "data/data_code.h"
-#include "game_world.h"
-#include "stage_fixture.h"
-#include "input/input_grab_code.h"
-#include "input/input_hit.h"
-#include "platform/animation_player.h"
 #include "platform/collider.h"
 #include "platform/sprite.h"
-#include "platform/text_label.h"
-#include "play/play_code.h"
+#include "stage_fixture.h"
 #include "stages/stage0_code.h"
 
 namespace escape::testing {
 namespace {
 
 struct Stage0 : StageFixture<Stage0Code, 0> {
+  std::vector<PageTarget> targets() const override {
+    return eventTargets({kCenter, kCenter, kCenter});
+  }
   // The objects whose visibility the stage sets, shown ones listed.
-  std::vector<std::string> shownObjects() {
+  std::vector<std::string> shownObjects() override {
     return shownAmong({"isu", "isu_on", "mado_open", "mado_close", "INPUT_BUTTON_EVENT_0", "INPUT_BUTTON_EVENT_1",
                           "INPUT_BUTTON_EVENT_2", "anim_man_nobori_loop", "anim_man_osiri_loop",
                           "anim_yakuza_run_move"});
@@ -42,9 +38,9 @@ TEST_F(Stage0, StartsWithTheChairInTheRoomAndTheWindowOutOfReach) {
   EXPECT_EQ(st().obj_isu, 0);
   EXPECT_EQ(st().obj_mado, 0);
   EXPECT_EQ(shownObjects(), (std::vector<std::string>{"isu", "mado_close", "INPUT_BUTTON_EVENT_0"}));
-  EXPECT_EQ(play().objectPlayBase->find("anim/base/header/header_info/text")->get<TextLabel>()->text, "ステージ 1");
-  EXPECT_FALSE(play().objectPlayBase->find("anim/base/INPUT_BUTTON_LEFT")->activeSelf());
-  EXPECT_FALSE(play().objectPlayBase->find("anim/base/INPUT_BUTTON_RIGHT")->activeSelf());
+  EXPECT_EQ(headerText(), "ステージ 1");
+  EXPECT_FALSE(frameButton(PlayCode::kLeftButtonPath).activeSelf());
+  EXPECT_FALSE(frameButton(PlayCode::kRightButtonPath).activeSelf());
 }
 
 TEST_F(Stage0, PlayedThroughToTheClearScreen) {
@@ -53,7 +49,7 @@ TEST_F(Stage0, PlayedThroughToTheClearScreen) {
   EXPECT_EQ(st().obj_isu, 1);
   EXPECT_EQ(play().items[0], 0);
   EXPECT_TRUE(play().popup_item);
-  EXPECT_EQ(g.hubState().objectItemBase->find("anim/base/text")->get<TextLabel>()->text, "パイプ椅子をゲット！");
+  EXPECT_EQ(popupText(), "パイプ椅子をゲット！");
   EXPECT_EQ(shownObjects(), (std::vector<std::string>{"mado_close", "INPUT_BUTTON_EVENT_1"}));
   closePopup();
 
@@ -102,15 +98,8 @@ TEST_F(Stage0, PlayedThroughToTheClearScreen) {
 
   // 5. The clear timer runs out 7 s after the tap, then the fade to the clear screen.
   // The timer counted in the tap's own frame too, and in the 243 frames since.
-  const int counted = 1 + 1 + 118 + 2 + 120 + 2;
-  g.frames(framesToZero(7) - counted - 1);
-  EXPECT_EQ(g.hubState().change_state, 0);
-  g.frame();
-  EXPECT_EQ(g.hubState().change_state, MainProcessCode::STATE_SUCCESS);
-  g.frames(framesToZero(0.5f));
+  expectScreenAfter(7, MainProcessCode::STATE_SUCCESS, 1 + 1 + 118 + 2 + 120 + 2);
   EXPECT_EQ(g.controller(MainProcessCode::STATE_SUCCESS).inits, 1);
-  EXPECT_EQ(g.hubState().main_state, MainProcessCode::STATE_SUCCESS);
-  EXPECT_EQ(play().objectStage, nullptr);
 }
 
 TEST_F(Stage0, WrongMovesDoNothing) {
@@ -132,9 +121,7 @@ TEST_F(Stage0, ADropOfAChairNoLongerHeldDoesNothing) {
   g.tap(obj("INPUT_BUTTON_EVENT_0"));
   closePopup();
   play().items[0] = -1;  // taken away between the release and the stage's next step
-  play().grab_release = Stage0Code::ITEM_ISU;
-  InputGrabCode::statics(*g.world).input_status_for_event[0] = InputGrabCode::INPUT_BUTTON_EVENT_ + 1;
-  g.frame();
+  releaseOver(Stage0Code::ITEM_ISU, 1);
   EXPECT_TRUE(g.world->log().contains("event_grab:1"));
   EXPECT_EQ(st().obj_isu, 1);
   EXPECT_EQ(st().obj_mado, 0);
@@ -144,8 +131,7 @@ TEST_F(Stage0, ARetryStartsFromTheBeginning) {
   chairUnderWindow();
   g.tap(obj("INPUT_BUTTON_EVENT_2"));
   ASSERT_EQ(st().obj_mado, 2);
-  g.hub().setChangeState(MainProcessCode::STATE_MISS, 1);
-  g.frame();
+  leave();
   enter();
   EXPECT_EQ(st().obj_isu, 0);
   EXPECT_EQ(st().obj_mado, 0);
@@ -155,35 +141,7 @@ TEST_F(Stage0, ARetryStartsFromTheBeginning) {
 
 // ---- layout of the room and the frame
 
-TEST_F(Stage0, EveryTapTargetIsReachableAndClearOfTheFrameAndTheBanner) {
-  // Every tap target at once, as if each state showed them all.
-  for (int n = 0; n < 3; ++n) obj("INPUT_BUTTON_EVENT_" + std::to_string(n)).setActive(true);
-  std::vector<Rect> targets;
-  for (int n = 0; n < 3; ++n) {
-    GameObject& t = obj("INPUT_BUTTON_EVENT_" + std::to_string(n));
-    ASSERT_NE(t.get<Sprite>(), nullptr);
-    ASSERT_NE(t.get<Collider>(), nullptr);
-    Rect r = t.get<Collider>()->bounds();
-    EXPECT_GE(r.w, 1.2f) << t.name();
-    EXPECT_GE(r.h, 1.2f) << t.name();
-    // On the centre page, the only page of this room, below the header and above the inventory.
-    EXPECT_GE(r.x, -4.5f) << t.name();
-    EXPECT_LE(r.x + r.w, 4.5f) << t.name();
-    EXPECT_GT(r.y, -4.75f) << t.name();
-    EXPECT_LT(r.y + r.h, 6.6f) << t.name();
-    // A tap there reaches it and not a frame button drawn above.
-    Vec2 screen = g.screenPointOf(t);
-    EXPECT_EQ(g.world->resolve(colliderAt(*g.world, g.world->mainCamera()->screenToWorld({screen.x, screen.y, 0}).xy()).object),
-              &t);
-    targets.push_back(r);
-  }
-  for (std::size_t i = 0; i < targets.size(); ++i)
-    for (std::size_t j = i + 1; j < targets.size(); ++j) {
-      const Rect &a = targets[i], &b = targets[j];
-      bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
-      EXPECT_TRUE(apart) << "targets " << i << " and " << j << " overlap";
-    }
-}
+TEST_F(Stage0, EveryTapTargetIsReachableAndClearOfTheFrameAndTheBanner) { expectTargetsLaidOut(); }
 
 TEST_F(Stage0, TheSlotsSitInARowAboveTheBannerWithoutHitAreas) {
   float y = slot(0).y;
@@ -199,8 +157,8 @@ TEST_F(Stage0, TheSlotsSitInARowAboveTheBannerWithoutHitAreas) {
     EXPECT_GE(r.x, -4.5f);
     EXPECT_LE(r.x + r.w, 4.5f);
   }
-  for (const char* b : {"INPUT_BUTTON_LEFT", "INPUT_BUTTON_RIGHT", "INPUT_BUTTON_CONFIG", "INPUT_BUTTON_HINT"}) {
-    GameObject& o = *play().objectPlayBase->find(std::string("anim/base/") + b);
+  for (const char* b : kFrameButtons) {
+    GameObject& o = frameButton(b);
     Rect r = o.get<Collider>()->bounds();
     EXPECT_GT(r.y, kBannerTop) << b;
     EXPECT_GE(r.w, 1.2f) << b;

@@ -8,27 +8,32 @@
 #include <string>
 #include <vector>
 
-#include "data/data_code.h"
-#include "game_world.h"
-#include "play/play_code.h"
-#include "room_pages.h"
 #include "stage_fixture.h"
 #include "stages/stage10_code.h"
 
 namespace escape::testing {
 namespace {
 
-std::string target(int n) { return "INPUT_BUTTON_EVENT_" + std::to_string(n); }
-std::string nekoTarget(int i) { return "neko" + std::to_string(i) + "/" + target(i); }
+std::string nekoTarget(int i) { return "neko" + std::to_string(i) + "/" + event(i); }
 
 // The page each cat lies on.
-constexpr std::array<std::int32_t, 5> kNekoPage{PlayCode::PAGE_CENTER, PlayCode::PAGE_CENTER, PlayCode::PAGE_CENTER,
-                                               PlayCode::PAGE_LEFT, PlayCode::PAGE_RIGHT};
+constexpr std::array<std::int32_t, 5> kNekoPage{kCenter, kCenter, kCenter, kLeft, kRight};
 
 struct Stage10 : StageFixture<Stage10Code, 10> {
-  GameObject& frameButton(const char* path) { return *play().objectPlayBase->find(path); }
-  void toPage(std::int32_t page) { escape::testing::toPage(*this, page); }
-  int slotOf(std::int32_t item) { return escape::testing::slotOf(play(), item); }
+  std::vector<PageTarget> targets() const override {
+    std::vector<PageTarget> out;
+    for (int i = 0; i < 5; ++i) out.push_back({nekoTarget(i), kNekoPage[static_cast<std::size_t>(i)]});
+    for (const PageTarget& t :
+         eventTargets({kRight, kCenter, kCenter, kCenter, kCenter, kLeft, kLeft, kLeft, kLeft, kLeft, kCenter}, 5))
+      out.push_back(t);
+    return out;
+  }
+  // The containers, the door and the key, shown ones listed (the cats, bags and run have their own).
+  std::vector<std::string> shownObjects() override {
+    return shownAmong({"danball_close0", "danball_open0", "danball_close1", "danball_open1", "tansu_close",
+                       "tansu_open", "reizouko_close", "reizouko_open", "door_side_close", "door_side_open", "gero",
+                       "gero/key", "anim_man_run_loop", "anim_neko_gero_loop"});
+  }
   void tapAndClose(const std::string& name) {
     g.tap(obj(name));
     closePopup();
@@ -36,23 +41,19 @@ struct Stage10 : StageFixture<Stage10Code, 10> {
   // Opens every container and takes the five bags: items 22, 23 (box 1), 23 (chest), 24, 25.
   void takeAllBags() {
     toPage(PlayCode::PAGE_CENTER);
-    g.tap(obj(target(6)));
-    tapAndClose(target(7));
-    g.tap(obj(target(8)));
-    tapAndClose(target(9));
+    g.tap(obj(event(6)));
+    tapAndClose(event(7));
+    g.tap(obj(event(8)));
+    tapAndClose(event(9));
     toPage(PlayCode::PAGE_LEFT);
-    g.tap(obj(target(10)));
-    tapAndClose(target(11));
-    g.tap(obj(target(12)));
-    tapAndClose(target(13));
-    tapAndClose(target(14));
+    g.tap(obj(event(10)));
+    tapAndClose(event(11));
+    g.tap(obj(event(12)));
+    tapAndClose(event(13));
+    tapAndClose(event(14));
   }
   // Drags item from its slot onto cat i, on the cat's page.
-  void feed(int i, std::int32_t item) {
-    toPage(kNekoPage[static_cast<std::size_t>(i)]);
-    ASSERT_NE(slotOf(item), -1) << "item " << item << " is not held";
-    drag(slot(slotOf(item)), at(nekoTarget(i)));
-  }
+  void feed(int i, std::int32_t item) { dropOn(item, nekoTarget(i)); }
   // All five cats fed; returns right after the frame of the fifth drop.
   void feedAll() {
     takeAllBags();
@@ -64,7 +65,7 @@ struct Stage10 : StageFixture<Stage10Code, 10> {
     feedAll();
     g.frames(framesToZero(Stage10Code::RUN_END_TIME) + 2);
     toPage(PlayCode::PAGE_CENTER);
-    tapAndClose(target(15));
+    tapAndClose(event(15));
   }
   std::vector<std::string> shownBags() {
     return shownAmong({"nekokan0", "nekokan1", "nekokan2", "nekokan3", "nekokan4"});
@@ -92,9 +93,7 @@ TEST_F(Stage10, StartsWithHungryCatsAndEveryContainerShut) {
   EXPECT_TRUE(g.world->log().contains("stage 10 init..."));
   EXPECT_EQ(st().obj_neko, (std::array<std::int32_t, 5>{0, 0, 0, 0, 0}));
   for (int i = 0; i < 5; ++i) EXPECT_EQ(shownCat(i), kHungry) << "cat " << i;
-  EXPECT_EQ(shownAmong({"danball_close0", "danball_open0", "danball_close1", "danball_open1", "tansu_close",
-                        "tansu_open", "reizouko_close", "reizouko_open", "door_side_close", "door_side_open", "gero",
-                        "gero/key", "anim_man_run_loop", "anim_neko_gero_loop"}),
+  EXPECT_EQ(shownObjects(),
             (std::vector<std::string>{"danball_close0", "danball_close1", "tansu_close", "reizouko_close",
                                       "door_side_close"}));
   EXPECT_TRUE(shownBags().empty());
@@ -127,17 +126,17 @@ TEST_F(Stage10, EachContainerOpensOnceOnItsBags) {
     SCOPED_TRACE(c.open);
     enter();  // a fresh room each time
     toPage(c.page);
-    g.tap(obj(target(c.event)));
+    g.tap(obj(event(c.event)));
     EXPECT_TRUE(shown(c.open));
     EXPECT_FALSE(shown(c.closed));
-    EXPECT_FALSE(shown(target(c.event)));
+    EXPECT_FALSE(shown(event(c.event)));
     EXPECT_EQ(shownBags(), c.bags);
     EXPECT_FALSE(play().popup_item) << "opening gives nothing";
     // Its event again (the target is hidden, so posted by hand): nothing changes.
-    obj(target(c.event)).setActive(true);
-    g.tap(obj(target(c.event)));
+    obj(event(c.event)).setActive(true);
+    g.tap(obj(event(c.event)));
     EXPECT_TRUE(shown(c.open));
-    EXPECT_FALSE(shown(target(c.event)));
+    EXPECT_FALSE(shown(event(c.event)));
     EXPECT_EQ(shownBags(), c.bags);
   }
 }
@@ -160,20 +159,20 @@ TEST_F(Stage10, EachBagIsTakenOnceForItsItem) {
     enter();
     toPage(c.page);
     // Before its container is open the bag's event does nothing.
-    obj(target(c.event)).setActive(true);
-    g.tap(obj(target(c.event)));
+    obj(event(c.event)).setActive(true);
+    g.tap(obj(event(c.event)));
     EXPECT_FALSE(play().popup_item);
     EXPECT_EQ(slotOf(c.item), -1);
-    g.tap(obj(target(c.container)));
-    ASSERT_TRUE(shown(target(c.event)));
-    g.tap(obj(target(c.event)));
+    g.tap(obj(event(c.container)));
+    ASSERT_TRUE(shown(event(c.event)));
+    g.tap(obj(event(c.event)));
     EXPECT_TRUE(play().popup_item);
     EXPECT_EQ(play().items[0], c.item);
     closePopup();
     EXPECT_FALSE(shown(c.bag));
-    EXPECT_FALSE(shown(target(c.event)));
-    obj(target(c.event)).setActive(true);
-    g.tap(obj(target(c.event)));
+    EXPECT_FALSE(shown(event(c.event)));
+    obj(event(c.event)).setActive(true);
+    g.tap(obj(event(c.event)));
     EXPECT_FALSE(play().popup_item) << "taken once";
     EXPECT_EQ(play().items[1], -1);
   }
@@ -226,7 +225,7 @@ TEST_F(Stage10, DropsAwayFromAWaitingCatAreIgnored) {
   };
   const Case cases[] = {
       {"the floor", PlayCode::PAGE_CENTER, ""},
-      {"the door", PlayCode::PAGE_RIGHT, target(5)},
+      {"the door", PlayCode::PAGE_RIGHT, event(5)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -279,9 +278,9 @@ TEST_F(Stage10, TheFifthFeedHoldsPlayWhileTheCatsRunOffAndOneBringsUpTheKey) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(shownCat(i), kGone) << "their targets stay hidden";
   // A later drop does not start the run again.
   toPage(PlayCode::PAGE_CENTER);
-  tapAndClose(target(15));
+  tapAndClose(event(15));
   toPage(PlayCode::PAGE_RIGHT);
-  drag(slot(0), at(target(5)));
+  drag(slot(0), at(event(5)));
   EXPECT_EQ(st().obj_door, 1);
   EXPECT_EQ(play().wait_timer, 0);
 }
@@ -293,11 +292,11 @@ TEST_F(Stage10, PlayedThroughToTheClearScreen) {
   EXPECT_EQ(shownAmong({"gero", "gero/key", "INPUT_BUTTON_EVENT_15"}), (std::vector<std::string>{"gero"}));
   // The closed door does not open to a tap.
   toPage(PlayCode::PAGE_RIGHT);
-  g.tap(obj(target(5)));
+  g.tap(obj(event(5)));
   EXPECT_EQ(st().obj_door, 0);
   EXPECT_EQ(play().clear_timer, 0);
   // The key opens it.
-  drag(slot(0), at(target(5)));
+  drag(slot(0), at(event(5)));
   EXPECT_TRUE(g.world->log().contains("event_grab:5"));
   EXPECT_TRUE(g.world->log().contains("playCode.release:1"));
   EXPECT_EQ(st().obj_door, 1);
@@ -306,26 +305,19 @@ TEST_F(Stage10, PlayedThroughToTheClearScreen) {
             (std::vector<std::string>{"door_side_open", "INPUT_BUTTON_EVENT_5"}));
   EXPECT_EQ(play().clear_timer, 0);
   // Out through it.
-  g.tap(obj(target(5)));
+  g.tap(obj(event(5)));
   EXPECT_EQ(st().obj_door, 2);
   EXPECT_FLOAT_EQ(play().clear_timer, 3 - kDt);
   EXPECT_TRUE(shown("door_side_open")) << "the door stays open";
   g.frame();  // after 0 s
   EXPECT_TRUE(shown("anim_man_run_loop"));
   EXPECT_TRUE(playing("anim_man_run_loop"));
-  g.frames(framesToZero(3) - 3);
-  EXPECT_EQ(g.hubState().change_state, 0);
-  g.frame();
-  EXPECT_EQ(g.hubState().change_state, MainProcessCode::STATE_SUCCESS);
-  g.frames(framesToZero(0.5f));
-  EXPECT_EQ(g.hubState().main_state, MainProcessCode::STATE_SUCCESS);
-  EXPECT_EQ(play().objectStage, nullptr);
+  expectScreenAfter(3, MainProcessCode::STATE_SUCCESS, 1 + 1);
 }
 
 TEST_F(Stage10, ARetryStartsFromTheBeginning) {
   takeKey();
-  g.hub().setChangeState(MainProcessCode::STATE_MISS, 1);
-  g.frame();
+  leave();
   enter();
   EXPECT_EQ(st().obj_neko, (std::array<std::int32_t, 5>{0, 0, 0, 0, 0}));
   EXPECT_EQ(st().obj_danball0 + st().obj_danball1 + st().obj_tansu + st().obj_reizouko, 0);
@@ -341,16 +333,7 @@ TEST_F(Stage10, ARetryStartsFromTheBeginning) {
 
 // ---- layout of the room
 
-TEST_F(Stage10, EveryTapTargetIsReachableOnItsPageAndClearOfTheBannerAndTheOthers) {
-  std::vector<PageTarget> targets;
-  for (int i = 0; i < 5; ++i) targets.push_back({nekoTarget(i), kNekoPage[static_cast<std::size_t>(i)]});
-  const std::int32_t pages[] = {PlayCode::PAGE_RIGHT, PlayCode::PAGE_CENTER, PlayCode::PAGE_CENTER,
-                                PlayCode::PAGE_CENTER, PlayCode::PAGE_CENTER, PlayCode::PAGE_LEFT,
-                                PlayCode::PAGE_LEFT,  PlayCode::PAGE_LEFT,   PlayCode::PAGE_LEFT,
-                                PlayCode::PAGE_LEFT,  PlayCode::PAGE_CENTER};
-  for (int n = 5; n <= 15; ++n) targets.push_back({target(n), pages[n - 5]});
-  expectTargetsLaidOut(*this, targets);
-}
+TEST_F(Stage10, EveryTapTargetIsReachableOnItsPageAndClearOfTheBannerAndTheOthers) { expectTargetsLaidOut(); }
 
 }  // namespace
 }  // namespace escape::testing

@@ -10,10 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "data/data_code.h"
-#include "game_world.h"
-#include "play/play_code.h"
-#include "room_pages.h"
 #include "stage_fixture.h"
 #include "stages/stage11_code.h"
 
@@ -22,12 +18,22 @@ namespace {
 
 using Memos = std::array<std::int32_t, 4>;
 
-std::string target(int n) { return "INPUT_BUTTON_EVENT_" + std::to_string(n); }
-std::string boxTarget(int i) { return "danballs/" + target(i + 2); }
+std::string boxTarget(int i) { return "danballs/" + event(i + 2); }
 
 struct Stage11 : StageFixture<Stage11Code, 11> {
-  void toPage(std::int32_t page) { escape::testing::toPage(*this, page); }
-  int slotOf(std::int32_t item) { return escape::testing::slotOf(play(), item); }
+  std::vector<PageTarget> targets() const override {
+    std::vector<PageTarget> out = eventTargets({kCenter, kRight});
+    for (int i = 0; i < 4; ++i) out.push_back({boxTarget(i), kRight});
+    for (const PageTarget& t : eventTargets({kCenter, kCenter, kCenter, kCenter, kLeft, kLeft, kLeft}, 6))
+      out.push_back(t);
+    return out;
+  }
+  // The objects of the room's state fields, shown ones listed (the digits, the overflow and the
+  // scenes have their own).
+  std::vector<std::string> shownObjects() override {
+    return shownAmong({"door_close", "door_open", "mado_side_close1", "mado_side_open1", "toire", "toire_danball_in",
+                       "tissue", "wall_memo", "wall_memo_smoke", "ooya_front"});
+  }
   void tapAndClose(const std::string& name) {
     g.tap(obj(name));
     closePopup();
@@ -35,7 +41,7 @@ struct Stage11 : StageFixture<Stage11Code, 11> {
   // Taps dial i n times (the dials are on the centre page).
   void turn(int i, int n) {
     toPage(PlayCode::PAGE_CENTER);
-    for (int k = 0; k < n; ++k) g.tap(obj(target(6 + i)));
+    for (int k = 0; k < n; ++k) g.tap(obj(event(6 + i)));
   }
   // From the start reading 0-9-1-7 to 4-9-8-9; returns right after the frame of the last tap.
   void setCode() {
@@ -50,7 +56,7 @@ struct Stage11 : StageFixture<Stage11Code, 11> {
   }
   void takeTissue() {
     toPage(PlayCode::PAGE_LEFT);
-    tapAndClose(target(11));
+    tapAndClose(event(11));
   }
   void takeBoxes() {
     toPage(PlayCode::PAGE_RIGHT);
@@ -78,25 +84,10 @@ struct Stage11 : StageFixture<Stage11Code, 11> {
     return shownAmong({"anim_man_door_run_loop", "anim_yakuza_mado_in", "anim_ooya_run_move_stop", "anim_nami",
                        "anim_ooya_front_wave"});
   }
-  // The miss screen 3 s after the losing move's frame, `after` frames of which have run since.
-  void expectMissAfterThreeSeconds(int after) {
-    EXPECT_EQ(play().clear_timer, 0);
-    g.frames(framesToZero(3) - 2 - after);
-    EXPECT_EQ(g.hubState().change_state, 0);
-    g.frames(2);
-    EXPECT_EQ(g.hubState().change_state, MainProcessCode::STATE_MISS);
-    g.frames(framesToZero(0.5f) + 1);
-    EXPECT_EQ(g.hubState().main_state, MainProcessCode::STATE_MISS);
-  }
 };
 
 const std::vector<std::string> kStartObjects{"door_close", "mado_side_close1", "toire", "tissue", "wall_memo_smoke",
                                              "ooya_front"};
-
-std::vector<std::string> stateObjects(Stage11& t) {
-  return t.shownAmong({"door_close", "door_open", "mado_side_close1", "mado_side_open1", "toire", "toire_danball_in",
-                       "tissue", "wall_memo", "wall_memo_smoke", "ooya_front"});
-}
 
 TEST_F(Stage11, StartsWithTheLandlordAtTheDoorAndTheDialsAt0917) {
   EXPECT_TRUE(g.world->log().contains("stage 11 init..."));
@@ -105,11 +96,11 @@ TEST_F(Stage11, StartsWithTheLandlordAtTheDoorAndTheDialsAt0917) {
   EXPECT_EQ(st().obj_danballs, (Memos{0, 0, 0, 0}));
   EXPECT_EQ(st().obj_ooya_front, 0);
   EXPECT_EQ(st().obj_toire_afure, 0);
-  EXPECT_EQ(stateObjects(*this), kStartObjects);
+  EXPECT_EQ(shownObjects(), kStartObjects);
   EXPECT_EQ(shownAfure(), 0);
   EXPECT_TRUE(shownScenes().empty());
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(shown("danballs/danball_open" + std::to_string(i)));
-  for (int n = 0; n <= 12; ++n) EXPECT_TRUE(shown(n >= 2 && n <= 5 ? boxTarget(n - 2) : target(n))) << n;
+  for (int n = 0; n <= 12; ++n) EXPECT_TRUE(shown(n >= 2 && n <= 5 ? boxTarget(n - 2) : event(n))) << n;
 }
 
 TEST_F(Stage11, EachDialTurnsOneDigitAndWrapsFromNineToZero) {
@@ -150,8 +141,8 @@ TEST_F(Stage11, PlayedThroughToTheClearScreen) {
   takeTissue();
   EXPECT_EQ(play().items[0], Stage11Code::ITEM_TISSUE);
   EXPECT_FALSE(shown("tissue"));
-  EXPECT_FALSE(shown(target(11)));
-  drag(slot(0), at(target(12)));
+  EXPECT_FALSE(shown(event(11)));
+  drag(slot(0), at(event(12)));
   EXPECT_TRUE(g.world->log().contains("event_grab:12"));
   EXPECT_TRUE(g.world->log().contains("playCode.release:2"));
   EXPECT_EQ(st().obj_wall, 1);
@@ -204,7 +195,7 @@ TEST_F(Stage11, PlayedThroughToTheClearScreen) {
   // Play stays held 17 s, counted while no page slides: 18 s in all.
   until(18.0f - 3 * kDt);
   EXPECT_GT(play().wait_timer, 0);
-  g.tap(obj(target(0)));
+  g.tap(obj(event(0)));
   EXPECT_EQ(st().obj_door, 0) << "held";
   t += 2;
   until(18.0f + 2 * kDt);
@@ -212,13 +203,13 @@ TEST_F(Stage11, PlayedThroughToTheClearScreen) {
   EXPECT_EQ(shownAfure(), 5) << "the toilet stays overflowed";
 
   // 3. The door: one tap opens it...
-  g.tap(obj(target(0)));
+  g.tap(obj(event(0)));
   EXPECT_EQ(st().obj_door, 1);
   EXPECT_EQ(shownAmong({"door_close", "door_open", "INPUT_BUTTON_EVENT_0"}),
             (std::vector<std::string>{"door_open", "INPUT_BUTTON_EVENT_0"}));
   EXPECT_EQ(play().clear_timer, 0);
   // ...the next runs out: the run at 0 s, hidden at 2 s, the clear screen at 4 s.
-  g.tap(obj(target(0)));
+  g.tap(obj(event(0)));
   EXPECT_FLOAT_EQ(play().clear_timer, 4 - kDt);
   g.frame();
   EXPECT_TRUE(shown("anim_man_door_run_loop"));
@@ -227,13 +218,8 @@ TEST_F(Stage11, PlayedThroughToTheClearScreen) {
   EXPECT_TRUE(shown("anim_man_door_run_loop"));
   g.frames(3);
   EXPECT_FALSE(shown("anim_man_door_run_loop"));
-  const int counted = 1 + 1 + framesToZero(2);  // the tap's frame, the frame after, then 2 s
-  g.frames(framesToZero(4) - counted - 1);
-  EXPECT_EQ(g.hubState().change_state, 0);
-  g.frame();
-  EXPECT_EQ(g.hubState().change_state, MainProcessCode::STATE_SUCCESS);
-  g.frames(framesToZero(0.5f) + 1);
-  EXPECT_EQ(g.hubState().main_state, MainProcessCode::STATE_SUCCESS);
+  // The tap's frame, the frame after, then 2 s.
+  expectScreenAfter(4, MainProcessCode::STATE_SUCCESS, 1 + 1 + framesToZero(2));
 }
 
 TEST_F(Stage11, AfterTheFloodTheDialsAreDeadAndTheCodeCannotFireAgain) {
@@ -250,7 +236,7 @@ TEST_F(Stage11, AfterTheFloodTheDialsAreDeadAndTheCodeCannotFireAgain) {
 TEST_F(Stage11, TheDoorIgnoresTapsWhileTheLandlordBlocksIt) {
   turn(0, 4);
   turn(2, 7);
-  for (int k = 0; k < 3; ++k) g.tap(obj(target(0)));
+  for (int k = 0; k < 3; ++k) g.tap(obj(event(0)));
   EXPECT_EQ(st().obj_door, 0);
   EXPECT_EQ(play().clear_timer, 0);
   EXPECT_TRUE(shown("door_close"));
@@ -272,15 +258,15 @@ TEST_F(Stage11, TheWindowLetsTheYakuzaInAndMisses) {
       {"with the door open after the flood",
        [](Stage11& t) {
          t.flood();
-         t.g.tap(t.obj(target(0)));
+         t.g.tap(t.obj(event(0)));
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (g.hubState().main_state != MainProcessCode::STATE_PLAY) enter();
+    reenter();
     c.setup(*this);
     toPage(PlayCode::PAGE_RIGHT);
-    g.tap(obj(target(1)));
+    g.tap(obj(event(1)));
     EXPECT_EQ(st().obj_mado, 1);
     EXPECT_EQ(shownAmong({"mado_side_close1", "mado_side_open1", "INPUT_BUTTON_EVENT_1"}),
               (std::vector<std::string>{"mado_side_open1", "INPUT_BUTTON_EVENT_1"}));
@@ -288,7 +274,8 @@ TEST_F(Stage11, TheWindowLetsTheYakuzaInAndMisses) {
     g.frame();  // after 0 s
     EXPECT_TRUE(shown("anim_yakuza_mado_in"));
     EXPECT_TRUE(playing("anim_yakuza_mado_in"));
-    expectMissAfterThreeSeconds(1);
+    EXPECT_EQ(play().clear_timer, 0);
+    expectScreenAfter(3, MainProcessCode::STATE_MISS, 1 + 1);
   }
 }
 
@@ -296,10 +283,10 @@ TEST_F(Stage11, TheWindowLetsTheYakuzaInAndMisses) {
 TEST_F(Stage11, ABoxInTheToiletBringsTheLandlordAndMisses) {
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE("box " + std::to_string(i));
-    if (g.hubState().main_state != MainProcessCode::STATE_PLAY) enter();
+    reenter();
     takeBoxes();
     toPage(PlayCode::PAGE_LEFT);
-    drag(slot(i), at(target(10)));
+    drag(slot(i), at(event(10)));
     EXPECT_TRUE(g.world->log().contains("playCode.release:" + std::to_string(27 + i)));
     EXPECT_EQ(st().obj_toire, 1);
     EXPECT_EQ(play().items[static_cast<std::size_t>(i)], -1);
@@ -310,7 +297,8 @@ TEST_F(Stage11, ABoxInTheToiletBringsTheLandlordAndMisses) {
     EXPECT_TRUE(shown("anim_ooya_run_move_stop"));
     EXPECT_TRUE(playing("anim_ooya_run_move_stop"));
     EXPECT_TRUE(shown("ooya_front")) << "the landlord at the door is a state of its own";
-    expectMissAfterThreeSeconds(1);
+    EXPECT_EQ(play().clear_timer, 0);
+    expectScreenAfter(3, MainProcessCode::STATE_MISS, 1 + 1);
   }
 }
 
@@ -318,7 +306,7 @@ TEST_F(Stage11, AfterTheOverflowTheToiletIgnoresBoxes) {
   takeBoxes();
   flood();
   toPage(PlayCode::PAGE_LEFT);
-  drag(slot(0), at(target(10)));
+  drag(slot(0), at(event(10)));
   EXPECT_TRUE(g.world->log().contains("event_grab:10"));
   EXPECT_EQ(play().items[0], 27);
   EXPECT_EQ(st().obj_toire, 0);
@@ -328,12 +316,12 @@ TEST_F(Stage11, AfterTheOverflowTheToiletIgnoresBoxes) {
 
 TEST_F(Stage11, TheTissuesFlushedAwayLeaveTheMemoSmudgedButTheDialsWork) {
   takeTissue();
-  drag(slot(0), at(target(10)));
+  drag(slot(0), at(event(10)));
   EXPECT_EQ(play().items[0], -1);
   EXPECT_EQ(st().obj_wall, 0);
   EXPECT_EQ(st().obj_toire, 0);
   EXPECT_EQ(play().gameover_timer, 0);
-  EXPECT_EQ(stateObjects(*this), (std::vector<std::string>{"door_close", "mado_side_close1", "toire",
+  EXPECT_EQ(shownObjects(), (std::vector<std::string>{"door_close", "mado_side_close1", "toire",
                                                            "wall_memo_smoke", "ooya_front"}));
   flood();
   EXPECT_EQ(st().obj_ooya_front, 1);
@@ -350,10 +338,10 @@ TEST_F(Stage11, DropsWithoutARuleLeaveTheItemInItsSlot) {
     std::string onto;
   };
   const Case cases[] = {
-      {"a box on the wall memo", PlayCode::PAGE_LEFT, 1, target(12)},
-      {"the tissues on the window", PlayCode::PAGE_RIGHT, 0, target(1)},
-      {"the tissues on the door", PlayCode::PAGE_CENTER, 0, target(0)},
-      {"a box on a dial", PlayCode::PAGE_CENTER, 2, target(6)},
+      {"a box on the wall memo", PlayCode::PAGE_LEFT, 1, event(12)},
+      {"the tissues on the window", PlayCode::PAGE_RIGHT, 0, event(1)},
+      {"the tissues on the door", PlayCode::PAGE_CENTER, 0, event(0)},
+      {"a box on a dial", PlayCode::PAGE_CENTER, 2, event(6)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -379,8 +367,8 @@ TEST_F(Stage11, TheTissuesAndTheBoxesAreTakenOnce) {
     EXPECT_FALSE(play().popup_item);
   }
   toPage(PlayCode::PAGE_LEFT);
-  obj(target(11)).setActive(true);
-  g.tap(obj(target(11)));
+  obj(event(11)).setActive(true);
+  g.tap(obj(event(11)));
   EXPECT_FALSE(play().popup_item);
   EXPECT_EQ(st().obj_danballs, (Memos{1, 1, 1, 1}));
   EXPECT_EQ(play().items, (std::array<std::int32_t, 5>{2, 27, 28, 29, 30}));
@@ -388,12 +376,11 @@ TEST_F(Stage11, TheTissuesAndTheBoxesAreTakenOnce) {
 
 TEST_F(Stage11, ARetryStartsFromTheBeginning) {
   takeTissue();
-  drag(slot(0), at(target(12)));
+  drag(slot(0), at(event(12)));
   takeBoxes();
   flood();
-  g.tap(obj(target(0)));
-  g.hub().setChangeState(MainProcessCode::STATE_MISS, 1);
-  g.frame();
+  g.tap(obj(event(0)));
+  leave();
   enter();
   EXPECT_EQ(st().obj_door, 0);
   EXPECT_EQ(st().obj_danballs, (Memos{0, 0, 0, 0}));
@@ -402,7 +389,7 @@ TEST_F(Stage11, ARetryStartsFromTheBeginning) {
   EXPECT_EQ(st().obj_memos, (Memos{0, 9, 1, 7}));
   EXPECT_EQ(st().obj_ooya_front, 0);
   EXPECT_EQ(st().obj_toire_afure, 0);
-  EXPECT_EQ(stateObjects(*this), kStartObjects);
+  EXPECT_EQ(shownObjects(), kStartObjects);
   EXPECT_EQ(shownDigits(), (Memos{0, 9, 1, 7}));
   EXPECT_EQ(shownAfure(), 0);
   EXPECT_TRUE(shownScenes().empty());
@@ -410,13 +397,7 @@ TEST_F(Stage11, ARetryStartsFromTheBeginning) {
 
 // ---- layout of the room
 
-TEST_F(Stage11, EveryTapTargetIsReachableOnItsPageAndClearOfTheBannerAndTheOthers) {
-  std::vector<PageTarget> targets{{target(0), PlayCode::PAGE_CENTER}, {target(1), PlayCode::PAGE_RIGHT}};
-  for (int i = 0; i < 4; ++i) targets.push_back({boxTarget(i), PlayCode::PAGE_RIGHT});
-  for (int i = 0; i < 4; ++i) targets.push_back({target(6 + i), PlayCode::PAGE_CENTER});
-  for (int n = 10; n <= 12; ++n) targets.push_back({target(n), PlayCode::PAGE_LEFT});
-  expectTargetsLaidOut(*this, targets);
-}
+TEST_F(Stage11, EveryTapTargetIsReachableOnItsPageAndClearOfTheBannerAndTheOthers) { expectTargetsLaidOut(); }
 
 }  // namespace
 }  // namespace escape::testing

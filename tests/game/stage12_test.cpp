@@ -10,11 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "data/data_code.h"
-#include "game_world.h"
-#include "platform/text_label.h"
-#include "play/play_code.h"
-#include "paged_stage_fixture.h"
+#include "stage_fixture.h"
 #include "stages/stage12_code.h"
 
 namespace escape::testing {
@@ -22,9 +18,13 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-struct Stage12 : PagedStageFixture<Stage12Code, 12> {
+
+struct Stage12 : StageFixture<Stage12Code, 12> {
+  std::vector<PageTarget> targets() const override {
+    return eventTargets({kLeft, kRight, kRight, kRight, kLeft, kLeft, kCenter, kCenter});
+  }
   // The objects whose visibility the stage sets, shown ones listed.
-  Strings shownObjects() {
+  Strings shownObjects() override {
     return shownAmong({"door_side_open_left", "door_side_close_left", "kuma_front_left", "anim_man_sirimoti_loop_left",
                        "door_side_open_right", "door_side_close_right", "kuma_front_right",
                        "anim_man_sirimoti_loop_right", "reizouko_close", "reizouko_open", "hatimitsu", "tansu_close",
@@ -42,35 +42,24 @@ struct Stage12 : PagedStageFixture<Stage12Code, 12> {
   }
   // The honey from the fridge (right page), then the note from the chest (left page).
   void takeBoth() {
-    tapOn(PlayCode::PAGE_RIGHT, 2);
-    tapOn(PlayCode::PAGE_RIGHT, 3);
+    tapOn(2);
+    tapOn(3);
     closePopup();
-    tapOn(PlayCode::PAGE_LEFT, 4);
-    tapOn(PlayCode::PAGE_LEFT, 5);
+    tapOn(4);
+    tapOn(5);
     closePopup();
   }
   // The note given and the yakuza's walk waited out: the bear lurks behind the open door.
   void yakuzaGone() {
     takeBoth();
-    dropOn(PlayCode::PAGE_CENTER, 1, 7);
+    dropOn(Stage12Code::ITEM_ITIMAN, 7);
     g.frames(framesToZero(Stage12Code::ITIMAN_WAIT) + 2);
   }
   // The honey given and the bear's visit waited out: the doorway is clear.
   void doorwayClear() {
     yakuzaGone();
-    dropOn(PlayCode::PAGE_CENTER, 0, 6);
+    dropOn(Stage12Code::ITEM_HATIMITSU, 6);
     g.frames(framesToZero(Stage12Code::HATIMITSU_WAIT) + 2);
-  }
-  // The miss screen follows a losing move's 2 s: not one frame early.
-  void expectMissAfterTwoSeconds() {
-    EXPECT_FLOAT_EQ(play().gameover_timer, Stage12Code::GAMEOVER_TIME - kDt);
-    EXPECT_EQ(play().clear_timer, 0);
-    g.frames(framesToZero(Stage12Code::GAMEOVER_TIME) - 2);
-    EXPECT_EQ(g.hubState().change_state, 0);
-    g.frame();
-    EXPECT_EQ(g.hubState().change_state, MainProcessCode::STATE_MISS);
-    g.frames(framesToZero(0.5f) + 1);
-    EXPECT_EQ(g.hubState().main_state, MainProcessCode::STATE_MISS);
   }
 };
 
@@ -85,46 +74,46 @@ TEST_F(Stage12, StartsWithTheYakuzaBeforeTheMiddleDoorAndAllThreePagesOpen) {
                          st().obj_tansu, st().obj_itiman, st().obj_center})
     EXPECT_EQ(f, 0);
   EXPECT_EQ(shownObjects(), kStart);
-  EXPECT_EQ(play().objectPlayBase->find("anim/base/header/header_info/text")->get<TextLabel>()->text, "ステージ 13");
+  EXPECT_EQ(headerText(), "ステージ 13");
   EXPECT_TRUE(frameButton(PlayCode::kLeftButtonPath).activeSelf());
   EXPECT_TRUE(frameButton(PlayCode::kRightButtonPath).activeSelf());
 }
 
 TEST_F(Stage12, PlayedThroughToTheClearScreen) {
   // 1. The fridge on the right page opens on the honey; take it.
-  tapOn(PlayCode::PAGE_RIGHT, 2);
+  tapOn(2);
   EXPECT_EQ(st().obj_reizouko, 1);
   EXPECT_EQ(st().obj_hatimistu, 1);
   EXPECT_TRUE(shown("reizouko_open"));
   EXPECT_FALSE(shown("reizouko_close"));
   EXPECT_FALSE(shown("INPUT_BUTTON_EVENT_2"));
   EXPECT_TRUE(shown("hatimitsu"));
-  tapOn(PlayCode::PAGE_RIGHT, 3);
+  tapOn(3);
   EXPECT_EQ(st().obj_hatimistu, 2);
   EXPECT_EQ(play().items[0], Stage12Code::ITEM_HATIMITSU);
-  EXPECT_EQ(g.hubState().objectItemBase->find("anim/base/text")->get<TextLabel>()->text, "ハチミツをゲット！");
+  EXPECT_EQ(popupText(), "ハチミツをゲット！");
   closePopup();
   EXPECT_FALSE(shown("hatimitsu"));
   EXPECT_FALSE(shown("INPUT_BUTTON_EVENT_3"));
   EXPECT_TRUE(shown("reizouko_open")) << "the fridge stays open";
 
   // 2. The chest on the left page opens on the note; take it.
-  tapOn(PlayCode::PAGE_LEFT, 4);
+  tapOn(4);
   EXPECT_EQ(st().obj_tansu, 1);
   EXPECT_EQ(st().obj_itiman, 1);
   EXPECT_TRUE(shown("tansu_open"));
   EXPECT_TRUE(shown("itiman"));
   EXPECT_FALSE(shown("INPUT_BUTTON_EVENT_4"));
-  tapOn(PlayCode::PAGE_LEFT, 5);
+  tapOn(5);
   EXPECT_EQ(st().obj_itiman, 2);
   EXPECT_EQ(play().items[1], Stage12Code::ITEM_ITIMAN);
-  EXPECT_EQ(g.hubState().objectItemBase->find("anim/base/text")->get<TextLabel>()->text, "一万円札をゲット！");
+  EXPECT_EQ(popupText(), "一万円札をゲット！");
   closePopup();
   EXPECT_FALSE(shown("itiman"));
   EXPECT_FALSE(shown("INPUT_BUTTON_EVENT_5"));
 
   // 3. The note to the yakuza: he walks out through the opened door; input is held for 3 s.
-  dropOn(PlayCode::PAGE_CENTER, 1, 7);
+  dropOn(Stage12Code::ITEM_ITIMAN, 7);
   EXPECT_TRUE(g.world->log().contains("event_grab:7"));
   EXPECT_TRUE(g.world->log().contains("playCode.release:32"));
   EXPECT_EQ(st().obj_center, 1);
@@ -148,7 +137,7 @@ TEST_F(Stage12, PlayedThroughToTheClearScreen) {
   EXPECT_EQ(play().wait_timer, 0);
 
   // 4. The honey into the doorway: the paw takes it at 2 s, the bear is gone at 5 s.
-  dropOn(PlayCode::PAGE_CENTER, 0, 6);
+  dropOn(Stage12Code::ITEM_HATIMITSU, 6);
   since = 0;
   EXPECT_TRUE(g.world->log().contains("playCode.release:8"));
   EXPECT_EQ(st().obj_center, 4);
@@ -185,12 +174,7 @@ TEST_F(Stage12, PlayedThroughToTheClearScreen) {
   EXPECT_EQ(shownAtTheDoor(), (Strings{"door_open"}));
   // The tap's own frame counted the clear timer once.
   runTo(framesToZero(Stage12Code::CLEAR_TIME) - 2);
-  EXPECT_EQ(g.hubState().change_state, 0);
-  runTo(framesToZero(Stage12Code::CLEAR_TIME) - 1);
-  EXPECT_EQ(g.hubState().change_state, MainProcessCode::STATE_SUCCESS);
-  g.frames(framesToZero(0.5f) + 1);
-  EXPECT_EQ(g.hubState().main_state, MainProcessCode::STATE_SUCCESS);
-  EXPECT_EQ(play().objectStage, nullptr);
+  expectScreenNextFrame(MainProcessCode::STATE_SUCCESS);
 }
 
 // Each side door is a miss at any point of the play; the middle door is one while the bear lurks.
@@ -198,7 +182,6 @@ TEST_F(Stage12, TheLosingDoorsMissAfterTwoSeconds) {
   struct Case {
     const char* name;
     std::function<void(Stage12&)> setup;
-    std::int32_t page;
     int event;
     Strings shownAfter;  // among the losing scenes' objects and the open middle door
   };
@@ -207,20 +190,20 @@ TEST_F(Stage12, TheLosingDoorsMissAfterTwoSeconds) {
   const Strings leftOpen{"door_side_open_left", "kuma_front_left", "anim_man_sirimoti_loop_left", "door_open"};
   const Strings rightOpen{"door_side_open_right", "kuma_front_right", "anim_man_sirimoti_loop_right", "door_open"};
   const std::vector<Case> cases{
-      {"the left door at the start", [](Stage12&) {}, PlayCode::PAGE_LEFT, 0, left},
-      {"the right door at the start", [](Stage12&) {}, PlayCode::PAGE_RIGHT, 1, right},
-      {"the left door with both items", [](Stage12& t) { t.takeBoth(); }, PlayCode::PAGE_LEFT, 0, left},
-      {"the right door with the yakuza gone", [](Stage12& t) { t.yakuzaGone(); }, PlayCode::PAGE_RIGHT, 1, rightOpen},
-      {"the left door with the doorway clear", [](Stage12& t) { t.doorwayClear(); }, PlayCode::PAGE_LEFT, 0, leftOpen},
-      {"the middle door with the bear lurking", [](Stage12& t) { t.yakuzaGone(); }, PlayCode::PAGE_CENTER, 6,
+      {"the left door at the start", [](Stage12&) {}, 0, left},
+      {"the right door at the start", [](Stage12&) {}, 1, right},
+      {"the left door with both items", [](Stage12& t) { t.takeBoth(); }, 0, left},
+      {"the right door with the yakuza gone", [](Stage12& t) { t.yakuzaGone(); }, 1, rightOpen},
+      {"the left door with the doorway clear", [](Stage12& t) { t.doorwayClear(); }, 0, leftOpen},
+      {"the middle door with the bear lurking", [](Stage12& t) { t.yakuzaGone(); }, 6,
        {"door_open", "kuma_front_center", "anim_man_sirimoti_loop_center"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (g.hubState().main_state != MainProcessCode::STATE_PLAY) enter();  // a retry after the last case's miss
+    reenter();
     c.setup(*this);
     const std::int32_t center = st().obj_center;
-    tapOn(c.page, c.event);
+    tapOn(c.event);
     EXPECT_EQ(shownAmong({"door_side_open_left", "kuma_front_left", "anim_man_sirimoti_loop_left",
                           "door_side_open_right", "kuma_front_right", "anim_man_sirimoti_loop_right", "door_open",
                           "kuma_front_center", "anim_man_sirimoti_loop_center"}),
@@ -238,7 +221,10 @@ TEST_F(Stage12, TheLosingDoorsMissAfterTwoSeconds) {
     if (c.event != 6) {
       EXPECT_EQ(st().obj_center, center) << "a side door leaves the middle door alone";
     }
-    expectMissAfterTwoSeconds();
+    // The miss screen follows a losing move's 2 s: not one frame early.
+    EXPECT_FLOAT_EQ(play().gameover_timer, Stage12Code::GAMEOVER_TIME - kDt);
+    EXPECT_EQ(play().clear_timer, 0);
+    expectScreenAfter(Stage12Code::GAMEOVER_TIME, MainProcessCode::STATE_MISS, 1);
   }
 }
 
@@ -265,7 +251,7 @@ TEST_F(Stage12, TakingTwiceAndOpeningTwiceDoNothing) {
     SCOPED_TRACE(n);
     EXPECT_FALSE(shown("INPUT_BUTTON_EVENT_" + std::to_string(n)));
     obj("INPUT_BUTTON_EVENT_" + std::to_string(n)).setActive(true);
-    tapOn(n < 4 ? PlayCode::PAGE_RIGHT : PlayCode::PAGE_LEFT, n);
+    tapOn(n);
     EXPECT_FALSE(play().popup_item);
     EXPECT_EQ(play().items[2], -1) << "no second item";
   }
@@ -279,8 +265,8 @@ TEST_F(Stage12, TakingTwiceAndOpeningTwiceDoNothing) {
 
 TEST_F(Stage12, AFullInventoryLosesTheHoneyButTheFridgeMovesOn) {
   play().items = {40, 39, 38, 37, 36};
-  tapOn(PlayCode::PAGE_RIGHT, 2);
-  tapOn(PlayCode::PAGE_RIGHT, 3);
+  tapOn(2);
+  tapOn(3);
   EXPECT_EQ(st().obj_hatimistu, 2);
   EXPECT_TRUE(play().popup_item) << "the popup opens all the same";
   closePopup();
@@ -309,9 +295,7 @@ TEST_F(Stage12, WrongDropsLeaveTheItemInItsSlot) {
     enter();
     takeBoth();
     if (c.target == 4) obj("INPUT_BUTTON_EVENT_4").setActive(true);
-    const std::int32_t page =
-        c.target == 1 ? PlayCode::PAGE_RIGHT : (c.target == 4 ? PlayCode::PAGE_LEFT : PlayCode::PAGE_CENTER);
-    dropOn(page, c.slotIndex, c.target);
+    dropOn(c.item, c.target);
     EXPECT_TRUE(g.world->log().contains("event_grab:" + std::to_string(c.target)));
     EXPECT_EQ(play().items[static_cast<std::size_t>(c.slotIndex)], c.item);
     EXPECT_EQ(play().grab_release, -1);
@@ -327,7 +311,7 @@ TEST_F(Stage12, TheNoteOnTheYakuzaOnceHeHasGoneDoesNothing) {
   // A second note, as if one more were held: the yakuza's target is down and the door rules need 8.
   play().items[1] = Stage12Code::ITEM_ITIMAN;
   obj("INPUT_BUTTON_EVENT_7").setActive(true);
-  dropOn(PlayCode::PAGE_CENTER, 1, 7);
+  dropOn(Stage12Code::ITEM_ITIMAN, 7);
   EXPECT_EQ(st().obj_center, 2);
   EXPECT_EQ(play().items[1], Stage12Code::ITEM_ITIMAN);
   EXPECT_EQ(play().wait_timer, 0);
@@ -342,7 +326,7 @@ TEST_F(Stage12, AStateOutsideTheDoorsRowsLeavesItsObjectsAsTheyAre) {
 
 TEST_F(Stage12, ARetryStartsFromTheBeginning) {
   yakuzaGone();
-  tapOn(PlayCode::PAGE_LEFT, 0);
+  tapOn(0);
   g.frames(framesToZero(Stage12Code::GAMEOVER_TIME) + framesToZero(0.5f) + 2);
   ASSERT_EQ(g.hubState().main_state, MainProcessCode::STATE_MISS);
   enter();
@@ -356,16 +340,15 @@ TEST_F(Stage12, ARetryStartsFromTheBeginning) {
 // ---- layout of the room
 
 TEST_F(Stage12, EveryTapTargetIsReachableOnItsPageAndClearOfTheFrameAndTheBanner) {
-  constexpr std::int32_t L = PlayCode::PAGE_LEFT, C = PlayCode::PAGE_CENTER, R = PlayCode::PAGE_RIGHT;
-  const PagedTarget door{0, L}, rightDoor{1, R}, fridge{2, R}, honey{3, R}, chest{4, L}, note{5, L}, middle{6, C},
-      yakuza{7, C};
   // The yakuza stands in front of the middle door: his target lies on the door's lower half.
-  expectLaidOut({door, rightDoor, fridge, honey, chest, note, middle, yakuza}, {{6, 7}});
-  for (const PagedTarget& t : {middle, yakuza, door, chest, rightDoor, fridge}) expectReached(t);
-  tapOn(R, 2);
-  expectReached(honey);
-  tapOn(L, 4);
-  expectReached(note);
+  expectTargetsLaidOut({}, {{event(6), event(7)}});
+  expectTargetsClearOfThePageButtonColumns();
+  // The honey and the note, reached in the open fridge and chest.
+  enter();
+  tapOn(2);
+  expectReached(3);
+  tapOn(4);
+  expectReached(5);
 }
 
 }  // namespace

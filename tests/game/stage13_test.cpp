@@ -8,15 +8,12 @@
 // misses after 2 s. The guards, the drops that do nothing, a retry, and the layout of the targets.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "data/data_code.h"
-#include "game_world.h"
-#include "platform/text_label.h"
-#include "play/play_code.h"
-#include "paged_stage_fixture.h"
+#include "stage_fixture.h"
 #include "stages/stage13_code.h"
 
 namespace escape::testing {
@@ -26,9 +23,13 @@ using Strings = std::vector<std::string>;
 
 const std::string kTrain = Stage13Code::TRAIN;
 
-struct Stage13 : PagedStageFixture<Stage13Code, 13> {
+
+struct Stage13 : StageFixture<Stage13Code, 13> {
+  std::vector<PageTarget> targets() const override {
+    return eventTargets({kLeft, kLeft, kLeft, kCenter, kRight, kLeft, kCenter, kRight});
+  }
   // The objects updateObj sets, shown ones listed.
-  Strings shownObjects() {
+  Strings shownObjects() override {
     return shownAmong({"hata_red", "hata_yellow", "hata_blue", "man_kyoro", "anim_man_nobori_loop_red",
                        "anim_man_nobori_loop_yellow", "anim_man_nobori_loop_blue", "keikan_front0", "keikan_front1",
                        "anim_aorikun_angry", "aorikun_aseri", "aorikun_back", "anim_keikan_abareru_loop0",
@@ -52,15 +53,12 @@ struct Stage13 : PagedStageFixture<Stage13Code, 13> {
   Strings driver() {
     return shownAmong({"anim_aorikun_angry", "aorikun_aseri", "aorikun_back", "INPUT_BUTTON_EVENT_7"});
   }
-  std::string popupText() { return g.hubState().objectItemBase->find("anim/base/text")->get<TextLabel>()->text; }
   // Every item, in slots 0 to 4: 33, 34, 35 (left page), 36 (left page), 37 (centre page).
   void takeAll() {
-    for (int n : {0, 1, 2, 5}) {
-      tapOn(PlayCode::PAGE_LEFT, n);
+    for (int n : {0, 1, 2, 5, 6}) {
+      tapOn(n);
       closePopup();
     }
-    tapOn(PlayCode::PAGE_CENTER, 6);
-    closePopup();
   }
   // Seconds of input held by a wait timer whose scene turns the page: the slide's half second
   // holds the play screen's timers too.
@@ -68,19 +66,19 @@ struct Stage13 : PagedStageFixture<Stage13Code, 13> {
   // The car called and waited out: the angry driver stands by it.
   void driverAngry() {
     takeAll();
-    dropOn(PlayCode::PAGE_CENTER, 2, 3);
+    dropOn(Stage13Code::ITEM_HATA_BLUE, 3);
     g.frames(heldFrames(Stage13Code::CAR_WAIT));
   }
   // Both policemen on the driver and his departure waited out.
   void driverGone() {
     driverAngry();
-    dropOn(PlayCode::PAGE_RIGHT, 3, 7);
-    dropOn(PlayCode::PAGE_RIGHT, 4, 7);
+    dropOn(Stage13Code::ITEM_KEIKAN0, 7);
+    dropOn(Stage13Code::ITEM_KEIKAN1, 7);
     g.frames(framesToZero(Stage13Code::DRIVER_WAIT) + 2);
   }
-  // The flag in slotIndex on the hero and the train's arrival waited out.
-  void trainStanding(int slotIndex) {
-    dropOn(PlayCode::PAGE_CENTER, slotIndex, 3);
+  // The train-calling flag on the hero and the train's arrival waited out.
+  void trainStanding(std::int32_t flag) {
+    dropOn(flag, 3);
     g.frames(heldFrames(Stage13Code::TRAIN_WAIT));
   }
 };
@@ -106,7 +104,7 @@ TEST_F(Stage13, StartsWithTheFlagsThePolicemenAndTheHeroOnAnEmptyLine) {
                          st().obj_man_nobori_yellow, st().obj_man_nobori_blue, st().obj_train_door, st().obj_keikan0,
                          st().obj_keikan1, st().obj_aorikun, st().keikan_on_count})
     EXPECT_EQ(f, 0);
-  EXPECT_EQ(play().objectPlayBase->find("anim/base/header/header_info/text")->get<TextLabel>()->text, "ステージ 14");
+  EXPECT_EQ(headerText(), "ステージ 14");
   EXPECT_TRUE(frameButton(PlayCode::kLeftButtonPath).activeSelf());
   EXPECT_TRUE(frameButton(PlayCode::kRightButtonPath).activeSelf());
 }
@@ -114,21 +112,20 @@ TEST_F(Stage13, StartsWithTheFlagsThePolicemenAndTheHeroOnAnEmptyLine) {
 TEST_F(Stage13, PlayedThroughToTheClearScreen) {
   // 1. The five items, each with its name, fill the five slots.
   struct Take {
-    std::int32_t page;
     int event;
     std::int32_t item;
     const char* popup;
   };
   const Take takes[] = {
-      {PlayCode::PAGE_LEFT, 0, Stage13Code::ITEM_HATA_RED, "赤旗をゲット！"},
-      {PlayCode::PAGE_LEFT, 1, Stage13Code::ITEM_HATA_YELLOW, "青旗をゲット！"},
-      {PlayCode::PAGE_LEFT, 2, Stage13Code::ITEM_HATA_BLUE, "黄旗をゲット！"},
-      {PlayCode::PAGE_LEFT, 5, Stage13Code::ITEM_KEIKAN0, "さぼりポリスをゲット！"},
-      {PlayCode::PAGE_CENTER, 6, Stage13Code::ITEM_KEIKAN1, "さぼりポリスをゲット！"},
+      {0, Stage13Code::ITEM_HATA_RED, "赤旗をゲット！"},
+      {1, Stage13Code::ITEM_HATA_YELLOW, "青旗をゲット！"},
+      {2, Stage13Code::ITEM_HATA_BLUE, "黄旗をゲット！"},
+      {5, Stage13Code::ITEM_KEIKAN0, "さぼりポリスをゲット！"},
+      {6, Stage13Code::ITEM_KEIKAN1, "さぼりポリスをゲット！"},
   };
   for (std::size_t i = 0; i < std::size(takes); ++i) {
     SCOPED_TRACE(takes[i].event);
-    tapOn(takes[i].page, takes[i].event);
+    tapOn(takes[i].event);
     EXPECT_EQ(play().items[i], takes[i].item);
     EXPECT_EQ(popupText(), takes[i].popup);
     closePopup();
@@ -137,7 +134,7 @@ TEST_F(Stage13, PlayedThroughToTheClearScreen) {
   EXPECT_EQ(shownObjects(), (Strings{"man_kyoro", "INPUT_BUTTON_EVENT_3"}));
 
   // 2. The car-calling flag on the hero: the view turns right at 2 s, the car at 3 s, the driver at 4.5 s.
-  dropOn(PlayCode::PAGE_CENTER, 2, 3);
+  dropOn(Stage13Code::ITEM_HATA_BLUE, 3);
   EXPECT_TRUE(g.world->log().contains("event_grab:3"));
   EXPECT_TRUE(g.world->log().contains("playCode.release:35"));
   EXPECT_EQ(st().obj_man_nobori_blue, 1);
@@ -167,7 +164,7 @@ TEST_F(Stage13, PlayedThroughToTheClearScreen) {
   EXPECT_EQ(play().wait_timer, 0);
 
   // 3. One policeman wrestles the driver, who stays angry.
-  dropOn(PlayCode::PAGE_RIGHT, 3, 7);
+  dropOn(Stage13Code::ITEM_KEIKAN0, 7);
   EXPECT_TRUE(g.world->log().contains("playCode.release:36"));
   EXPECT_EQ(st().keikan_on_count, 1);
   EXPECT_EQ(play().items[3], -1);
@@ -177,7 +174,7 @@ TEST_F(Stage13, PlayedThroughToTheClearScreen) {
   EXPECT_EQ(play().wait_timer, 0);
 
   // 4. The second sends him off: flustered at once, backing off at 1.5 s, gone with his car at 3 s.
-  dropOn(PlayCode::PAGE_RIGHT, 4, 7);
+  dropOn(Stage13Code::ITEM_KEIKAN1, 7);
   EXPECT_EQ(st().keikan_on_count, 2);
   EXPECT_EQ(play().items[4], -1);
   EXPECT_FLOAT_EQ(play().wait_timer, Stage13Code::DRIVER_WAIT - kDt);
@@ -207,7 +204,7 @@ TEST_F(Stage13, PlayedThroughToTheClearScreen) {
   EXPECT_EQ(play().wait_timer, 0);
 
   // 5. The red flag on the hero: the view turns right at 2 s, the train stands at 3 s, doors closed.
-  dropOn(PlayCode::PAGE_CENTER, 0, 3);
+  dropOn(Stage13Code::ITEM_HATA_RED, 3);
   EXPECT_EQ(st().obj_man_nobori_red, 1);
   EXPECT_EQ(st().obj_train_door, 1);
   EXPECT_TRUE(shown("INPUT_BUTTON_EVENT_4")) << "the door is a target from the call on";
@@ -243,12 +240,7 @@ TEST_F(Stage13, PlayedThroughToTheClearScreen) {
   EXPECT_EQ(shownScenes(), Strings{"anim_train_out"});
   EXPECT_TRUE(shown("INPUT_BUTTON_EVENT_4")) << "the used door stays a target";
   runTo(framesToZero(Stage13Code::CLEAR_TIME) - 2);
-  EXPECT_EQ(g.hubState().change_state, 0);
-  runTo(framesToZero(Stage13Code::CLEAR_TIME) - 1);
-  EXPECT_EQ(g.hubState().change_state, MainProcessCode::STATE_SUCCESS);
-  g.frames(framesToZero(0.5f) + 1);
-  EXPECT_EQ(g.hubState().main_state, MainProcessCode::STATE_SUCCESS);
-  EXPECT_EQ(play().objectStage, nullptr);
+  expectScreenNextFrame(MainProcessCode::STATE_SUCCESS);
 }
 
 // The only miss: a train called with the red flag or item 34 before both policemen are on the driver.
@@ -256,22 +248,24 @@ TEST_F(Stage13, ATrainCalledTooEarlyOpensOnTheYakuzaOrTheLandlord) {
   struct Case {
     const char* name;
     std::function<void(Stage13&)> take;
-    int flagSlot;
+    std::int32_t flag;
     const char* passenger;
   };
   const std::vector<Case> cases{
-      {"the red flag at once", [](Stage13& t) { t.tapOn(PlayCode::PAGE_LEFT, 0), t.closePopup(); }, 0,
+      {"the red flag at once", [](Stage13& t) { t.tapOn(0), t.closePopup(); }, Stage13Code::ITEM_HATA_RED,
        "train_open/in_yakuza"},
-      {"the flag of hata_yellow at once", [](Stage13& t) { t.tapOn(PlayCode::PAGE_LEFT, 1), t.closePopup(); }, 0,
-       "train_open/in_ooya"},
-      {"the red flag with every item held", [](Stage13& t) { t.takeAll(); }, 0, "train_open/in_yakuza"},
-      {"the flag of hata_yellow with every item held", [](Stage13& t) { t.takeAll(); }, 1, "train_open/in_ooya"},
+      {"the flag of hata_yellow at once", [](Stage13& t) { t.tapOn(1), t.closePopup(); },
+       Stage13Code::ITEM_HATA_YELLOW, "train_open/in_ooya"},
+      {"the red flag with every item held", [](Stage13& t) { t.takeAll(); }, Stage13Code::ITEM_HATA_RED,
+       "train_open/in_yakuza"},
+      {"the flag of hata_yellow with every item held", [](Stage13& t) { t.takeAll(); },
+       Stage13Code::ITEM_HATA_YELLOW, "train_open/in_ooya"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     enter();
     c.take(*this);
-    trainStanding(c.flagSlot);
+    trainStanding(c.flag);
     ASSERT_EQ(trainDoors(), Strings{"train_close"});
     g.tap(obj("INPUT_BUTTON_EVENT_4"));
     EXPECT_TRUE(shown("anim_man_sirimoti_loop")) << "the hero falls at once";
@@ -280,12 +274,7 @@ TEST_F(Stage13, ATrainCalledTooEarlyOpensOnTheYakuzaOrTheLandlord) {
     g.frame();
     EXPECT_EQ(trainDoors(), (Strings{"train_open", c.passenger}));
     EXPECT_EQ(shownScenes(), (Strings{"anim_man_sirimoti_loop", "anim_train_in"}));
-    g.frames(framesToZero(Stage13Code::GAMEOVER_TIME) - 3);
-    EXPECT_EQ(g.hubState().change_state, 0);
-    g.frame();
-    EXPECT_EQ(g.hubState().change_state, MainProcessCode::STATE_MISS);
-    g.frames(framesToZero(0.5f) + 1);
-    EXPECT_EQ(g.hubState().main_state, MainProcessCode::STATE_MISS);
+    expectScreenAfter(Stage13Code::GAMEOVER_TIME, MainProcessCode::STATE_MISS, 1 + 1);
   }
 }
 
@@ -293,10 +282,7 @@ TEST_F(Stage13, TakingTwiceTappingTheHeroAndAnUncalledDoorDoNothing) {
   takeAll();
   for (int n : {0, 1, 2, 5, 6}) obj("INPUT_BUTTON_EVENT_" + std::to_string(n)).setActive(true);
   obj("INPUT_BUTTON_EVENT_4").setActive(true);
-  for (int n : {0, 1, 2, 5}) tapOn(PlayCode::PAGE_LEFT, n);
-  tapOn(PlayCode::PAGE_CENTER, 6);
-  tapOn(PlayCode::PAGE_CENTER, 3);
-  tapOn(PlayCode::PAGE_RIGHT, 4);
+  for (int n : {0, 1, 2, 5, 6, 3, 4}) tapOn(n);
   EXPECT_FALSE(play().popup_item);
   EXPECT_EQ(play().items, (std::array<std::int32_t, 5>{33, 34, 35, 36, 37})) << "nothing added, nothing lost";
   EXPECT_EQ(shownObjects(), (Strings{"man_kyoro", "INPUT_BUTTON_EVENT_3"})) << "the refresh put the targets back down";
@@ -312,30 +298,29 @@ TEST_F(Stage13, WrongDropsLeaveTheItemInItsSlot) {
     const char* name;
     std::function<void(Stage13&)> setup;
     int slotIndex;
-    std::int32_t page;
     int target;
   };
   const std::vector<Case> cases{
-      {"a policeman on the hero", [](Stage13& t) { t.takeAll(); }, 3, PlayCode::PAGE_CENTER, 3},
+      {"a policeman on the hero", [](Stage13& t) { t.takeAll(); }, 3, 3},
       {"a flag on a policeman's spot",
        [](Stage13& t) {
          t.takeAll();
          t.obj("INPUT_BUTTON_EVENT_6").setActive(true);
        },
-       0, PlayCode::PAGE_CENTER, 6},
+       0, 6},
       {"a policeman on the door's spot before any train",
        [](Stage13& t) {
          t.takeAll();
          t.obj("INPUT_BUTTON_EVENT_4").setActive(true);
        },
-       4, PlayCode::PAGE_RIGHT, 4},
-      {"a flag on the angry driver", [](Stage13& t) { t.driverAngry(); }, 0, PlayCode::PAGE_RIGHT, 7},
+       4, 4},
+      {"a flag on the angry driver", [](Stage13& t) { t.driverAngry(); }, 0, 7},
       {"another flag on the hero while he waves one",
        [](Stage13& t) {
          t.driverAngry();
          t.obj("INPUT_BUTTON_EVENT_3").setActive(true);
        },
-       0, PlayCode::PAGE_CENTER, 3},
+       0, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -344,7 +329,7 @@ TEST_F(Stage13, WrongDropsLeaveTheItemInItsSlot) {
     const std::int32_t item = play().items[static_cast<std::size_t>(c.slotIndex)];
     const std::int32_t aorikun = st().obj_aorikun;
     const std::int32_t blue = st().obj_man_nobori_blue;
-    dropOn(c.page, c.slotIndex, c.target);
+    dropOn(item, c.target);
     EXPECT_TRUE(g.world->log().contains("event_grab:" + std::to_string(c.target)));
     EXPECT_EQ(play().items[static_cast<std::size_t>(c.slotIndex)], item);
     EXPECT_EQ(play().grab_release, -1);
@@ -372,7 +357,7 @@ TEST_F(Stage13, OncePoliceAreOnTheDriverNoMoreCount) {
   // A third policeman, as if one more were held, on the driver's target: the count stays 2.
   play().items[3] = Stage13Code::ITEM_KEIKAN0;
   obj("INPUT_BUTTON_EVENT_7").setActive(true);
-  dropOn(PlayCode::PAGE_RIGHT, 3, 7);
+  dropOn(Stage13Code::ITEM_KEIKAN0, 7);
   EXPECT_EQ(st().keikan_on_count, 2);
   EXPECT_EQ(play().items[3], Stage13Code::ITEM_KEIKAN0);
   EXPECT_EQ(play().wait_timer, 0);
@@ -382,7 +367,7 @@ TEST_F(Stage13, OncePoliceAreOnTheDriverNoMoreCount) {
 TEST_F(Stage13, AfterTheDriverHasGoneEitherTrainFlagWins) {
   // The flag of hata_yellow (item 34) works as the red one does once the driver is gone.
   driverGone();
-  trainStanding(1);
+  trainStanding(Stage13Code::ITEM_HATA_YELLOW);
   EXPECT_EQ(st().obj_man_nobori_yellow, 1);
   g.tap(obj("INPUT_BUTTON_EVENT_4"));
   EXPECT_FLOAT_EQ(play().clear_timer, Stage13Code::CLEAR_TIME - kDt);
@@ -393,7 +378,7 @@ TEST_F(Stage13, AfterTheDriverHasGoneEitherTrainFlagWins) {
 
 TEST_F(Stage13, StatesOutsideTheDriversAndThePolicemensRowsLeaveTheirObjects) {
   driverAngry();
-  dropOn(PlayCode::PAGE_RIGHT, 3, 7);
+  dropOn(Stage13Code::ITEM_KEIKAN0, 7);
   const Strings before = shownObjects();
   st().obj_aorikun = 5;
   st().keikan_on_count = 3;
@@ -413,7 +398,7 @@ TEST_F(Stage13, BothPageTurnsAreCallableByName) {
 
 TEST_F(Stage13, ARetryStartsFromTheBeginning) {
   takeAll();
-  trainStanding(0);
+  trainStanding(Stage13Code::ITEM_HATA_RED);
   g.tap(obj("INPUT_BUTTON_EVENT_4"));
   g.frames(framesToZero(Stage13Code::GAMEOVER_TIME) + framesToZero(0.5f) + 2);
   ASSERT_EQ(g.hubState().main_state, MainProcessCode::STATE_MISS);
@@ -429,18 +414,17 @@ TEST_F(Stage13, ARetryStartsFromTheBeginning) {
 // ---- layout of the platform
 
 TEST_F(Stage13, EveryTargetIsReachableOnItsPageAndClearOfTheFrameAndTheBanner) {
-  constexpr std::int32_t L = PlayCode::PAGE_LEFT, C = PlayCode::PAGE_CENTER, R = PlayCode::PAGE_RIGHT;
-  const PagedTarget red{0, L}, yellow{1, L}, blue{2, L}, hero{3, C}, trainDoor{4, R}, keikan0{5, L}, keikan1{6, C},
-      driverTarget{7, R};
-  expectLaidOut({red, yellow, blue, hero, trainDoor, keikan0, keikan1, driverTarget});
-  for (const PagedTarget& t : {red, yellow, blue, keikan0, hero, keikan1}) expectReached(t);
+  expectTargetsLaidOut();
+  expectTargetsClearOfThePageButtonColumns();
+  // The driver's target and the train's door, reached once the play has brought them.
+  enter();
   driverAngry();
-  expectReached(driverTarget);
-  dropOn(R, 3, 7);
-  dropOn(R, 4, 7);
+  expectReached(7);
+  dropOn(Stage13Code::ITEM_KEIKAN0, 7);
+  dropOn(Stage13Code::ITEM_KEIKAN1, 7);
   g.frames(framesToZero(Stage13Code::DRIVER_WAIT) + 2);
-  trainStanding(0);
-  expectReached(trainDoor);
+  trainStanding(Stage13Code::ITEM_HATA_RED);
+  expectReached(4);
 }
 
 }  // namespace

@@ -6,30 +6,28 @@
 // several points of the play, each missing after 2 s; guards, wrong drops, a retry, the layout.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "game_world.h"
-#include "input/input_code.h"
-#include "input/input_grab_code.h"
-#include "platform/text_label.h"
-#include "play/play_code.h"
-#include "room_checks.h"
 #include "stage_fixture.h"
 #include "stages/stage14_code.h"
 
 namespace escape::testing {
 namespace {
 
-std::string event(int n) { return "INPUT_BUTTON_EVENT_" + std::to_string(n); }
 const std::string kKeyTarget = "hibiA/hibi_open/INPUT_BUTTON_EVENT_6";
 
 struct Stage14 : StageFixture<Stage14Code, 14> {
+  std::vector<PageTarget> targets() const override {
+    std::vector<PageTarget> out = eventTargets({kLeft, kLeft, kCenter, kCenter, kCenter, kRight});
+    out.push_back({kKeyTarget, kCenter});
+    return out;
+  }
   // The objects whose visibility the stage sets, shown ones listed (the key's two only count
   // while the hole they sit in is shown).
-  std::vector<std::string> shownObjects() {
+  std::vector<std::string> shownObjects() override {
     std::vector<std::string> out =
         shownAmong({"desk_close", "desk_open", "kanazuti", "door_side_close", "door_side_open", "hibiA/hibi_close",
                     "hibiA/hibi_open", "hibiB/hibi_close", "hibiB/hibi_open", "yakuza_front", "yakuza_down",
@@ -39,16 +37,6 @@ struct Stage14 : StageFixture<Stage14Code, 14> {
       for (const std::string& n : {std::string("hibiA/hibi_open/key"), kKeyTarget})
         if (shown(n)) out.push_back(n);
     return out;
-  }
-  GameObject& frameButton(const char* path) { return *play().objectPlayBase->find(path); }
-  // A page button, then the slide waited out.
-  void turn(const char* button) {
-    g.tap(frameButton(button));
-    g.frames(framesToZero(PlayCode::kPageSlideWait) + 2);
-  }
-  void toPage(std::int32_t page) {
-    while (play().page < page) turn(PlayCode::kRightButtonPath);
-    while (play().page > page) turn(PlayCode::kLeftButtonPath);
   }
   // From any page: the desk opened, the hammer taken (popup closed), back on the centre page.
   void takeHammer() {
@@ -75,15 +63,7 @@ struct Stage14 : StageFixture<Stage14Code, 14> {
     g.tap(obj(kKeyTarget));
     closePopup();
   }
-  // Event n posted as if tapped, whatever is shown; the stage sees it in this frame.
-  void postEvent(int n) {
-    InputCode::statics(*g.world).input_status[0] = InputCode::INPUT_BUTTON_EVENT_ + n;
-    g.frame();
-  }
-  bool holds(std::int32_t item) { return std::ranges::find(play().items, item) != play().items.end(); }
   Vec2 roomOffset() { return play().objectStage->localPosition().xy(); }
-  std::string popupText() { return g.hubState().objectItemBase->find("anim/base/text")->get<TextLabel>()->text; }
-  GameObject* hitAt(GameObject& o) { return testing::hitAt(g, o); }
 };
 
 const std::vector<std::string> kStart{"desk_close",   "door_side_close", "hibiA/hibi_close", "hibiB/hibi_close",
@@ -189,12 +169,7 @@ TEST_F(Stage14, PlayedThroughToTheClearScreen) {
   EXPECT_EQ(play().gameover_timer, 0);
   g.frames(framesToZero(Stage14Code::CLEAR_TIME) - 2);
   EXPECT_TRUE(playing("anim_man_run_loop")) << "the run lasts until the clear screen";
-  EXPECT_EQ(g.hubState().change_state, 0);
-  g.frame();
-  EXPECT_EQ(g.hubState().change_state, MainProcessCode::STATE_SUCCESS);
-  g.frames(framesToZero(0.5f));
-  EXPECT_EQ(g.hubState().main_state, MainProcessCode::STATE_SUCCESS);
-  EXPECT_EQ(play().objectStage, nullptr);
+  expectScreenNextFrame(MainProcessCode::STATE_SUCCESS);
 }
 
 TEST_F(Stage14, EachStrikeShakesTheRoomForAThirdOfASecondThenItSettles) {
@@ -272,7 +247,7 @@ TEST_F(Stage14, TouchingTheYakuzaOrStrikingCrackBMisses) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (g.hubState().main_state != MainProcessCode::STATE_PLAY) enter();  // a retry after the last case's miss
+    reenter();
     c.setup(*this);
     toPage(PlayCode::PAGE_CENTER);
     settle();
@@ -317,11 +292,7 @@ TEST_F(Stage14, TouchingTheYakuzaOrStrikingCrackBMisses) {
       EXPECT_TRUE(playing("anim_yakuza_run_loop")) << "the chase lasts until the miss screen";
       EXPECT_TRUE(playing("anim_man_sirimoti_loop2"));
     }
-    EXPECT_EQ(g.hubState().change_state, 0);
-    g.frame();
-    EXPECT_EQ(g.hubState().change_state, MainProcessCode::STATE_MISS);
-    g.frames(framesToZero(0.5f) + 1);
-    EXPECT_EQ(g.hubState().main_state, MainProcessCode::STATE_MISS);
+    expectScreenNextFrame(MainProcessCode::STATE_MISS);
   }
 }
 
@@ -441,9 +412,9 @@ TEST_F(Stage14, WrongDropsLeaveEverythingAsItWas) {
   }
   // On the floor: not even logged.
   toPage(PlayCode::PAGE_CENTER);
-  const std::size_t lines = g.world->log().lines().size();
+  const std::size_t lines = logLines();
   drag(slot(1), kFloor);
-  EXPECT_EQ(g.world->log().lines().size(), lines);
+  EXPECT_EQ(logLines(), lines);
   EXPECT_EQ(play().grab_release, -1);
   EXPECT_EQ(play().items[1], Stage14Code::ITEM_KEY);
 }
@@ -452,9 +423,7 @@ TEST_F(Stage14, AHammerThatIsNotHeldStrikesNothing) {
   // Released over crack A, crack B and the yakuza with no hammer in the inventory.
   for (int target : {2, 3, 4}) {
     SCOPED_TRACE(target);
-    play().grab_release = Stage14Code::ITEM_KANAZUTI;
-    InputGrabCode::statics(*g.world).input_status_for_event[0] = InputGrabCode::INPUT_BUTTON_EVENT_ + target;
-    g.frame();
+    releaseOver(Stage14Code::ITEM_KANAZUTI, target);
     EXPECT_TRUE(g.world->log().contains("event_grab:" + std::to_string(target)));
     EXPECT_EQ(play().grab_release, -1);
   }
@@ -471,8 +440,7 @@ TEST_F(Stage14, ARetryStartsFromTheBeginning) {
   toPage(PlayCode::PAGE_RIGHT);
   drag(slot(1), at(event(5)));
   ASSERT_EQ(st().obj_door, 1);
-  g.hub().setChangeState(MainProcessCode::STATE_MISS, 1);
-  g.frame();
+  leave();
   enter();
   const Stage14Code::Statics& s = st();
   for (std::int32_t v : {s.obj_desk, s.obj_hibi_a, s.obj_hibi_b, s.obj_key, s.obj_yakuza, s.obj_door, s.count})
@@ -490,32 +458,9 @@ TEST_F(Stage14, ARetryStartsFromTheBeginning) {
 // ---- layout of the room
 
 TEST_F(Stage14, EveryTapTargetFitsItsPageAndReachesAFinger) {
-  for (int n : {0, 1, 4}) obj(event(n)).setActive(true);
-  obj("hibiA/hibi_open").setActive(true);
-  obj(kKeyTarget).setActive(true);
-  // Never live together: the shut desk (0) and the hammer (1); the standing yakuza (4) and the key (6).
-  expectTargetsFit({{&obj(event(0)), -9},
-                    {&obj(event(1)), -9},
-                    {&obj(event(2)), 0},
-                    {&obj(event(3)), 0},
-                    {&obj(event(4)), 0},
-                    {&obj(event(5)), 9},
-                    {&obj(kKeyTarget), 0}},
-                   {{0, 1}, {4, 6}});
-  // Each reaches a finger on its page in the states it is live in, not a page button over it.
-  obj("hibiA/hibi_open").setActive(false);
-  obj(event(1)).setActive(false);
-  for (int n : {2, 3, 4}) EXPECT_EQ(hitAt(obj(event(n))), &obj(event(n))) << n;
-  obj(event(4)).setActive(false);
-  obj("hibiA/hibi_open").setActive(true);
-  for (const std::string& n : {event(2), event(3), kKeyTarget}) EXPECT_EQ(hitAt(obj(n)), &obj(n)) << n;
-  toPage(PlayCode::PAGE_LEFT);
-  EXPECT_EQ(hitAt(obj(event(0))), &obj(event(0)));
-  obj(event(0)).setActive(false);
-  obj(event(1)).setActive(true);
-  EXPECT_EQ(hitAt(obj(event(1))), &obj(event(1)));
-  toPage(PlayCode::PAGE_RIGHT);
-  EXPECT_EQ(hitAt(obj(event(5))), &obj(event(5)));
+  obj("hibiA/hibi_open").setActive(true);  // the hole the key's target sits in
+  // Never live together: the shut desk (0) and the hammer (1); the standing yakuza (4) and the key.
+  expectTargetsLaidOut({{event(0), event(1)}, {event(4), kKeyTarget}});
 }
 
 }  // namespace

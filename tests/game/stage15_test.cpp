@@ -12,70 +12,39 @@
 #include <vector>
 
 #include "duel/game2_code.h"
-#include "game_world.h"
-#include "input/input_code.h"
-#include "input/input_grab_code.h"
-#include "input/input_hit.h"
-#include "platform/collider.h"
-#include "platform/sprite.h"
-#include "play/play_code.h"
 #include "stage_fixture.h"
 #include "stages/stage15_code.h"
 
 namespace escape::testing {
 namespace {
 
-// The page (x of its centre with the centre page in view) of each tap target.
-constexpr float kPageOf[] = {0, -9, 9, 9, -9, 9, 9};
+// The room, with the real duel beside the play screen (alsoReal) or not.
+template <int... alsoReal>
+struct Stage15Room : StageFixture<Stage15Code, 15, alsoReal...> {
+  std::vector<PageTarget> targets() const override {
+    return eventTargets({kCenter, kLeft, kRight, kRight, kLeft, kRight, kRight});
+  }
+  std::vector<std::string> shownObjects() override {
+    return this->shownAmong({"reizouko_close0", "reizouko_open0", "reizouko_close1", "reizouko_open1",
+                             "reizouko_close2", "reizouko_open2", "tapioka0", "tapioka1", "tapioka2", "pinkman_front",
+                             "pinkman_down", "pinkman_front/pinkman_mes1", "pinkman_front/pinkman_mes3",
+                             "INPUT_BUTTON_EVENT_0", "INPUT_BUTTON_EVENT_1", "INPUT_BUTTON_EVENT_2",
+                             "INPUT_BUTTON_EVENT_3", "INPUT_BUTTON_EVENT_4", "INPUT_BUTTON_EVENT_5",
+                             "INPUT_BUTTON_EVENT_6"});
+  }
+};
 
-struct Stage15 : StageFixture<Stage15Code, 15> {
-  std::vector<std::string> shownObjects() {
-    return shownAmong({"reizouko_close0", "reizouko_open0", "reizouko_close1", "reizouko_open1", "reizouko_close2",
-                       "reizouko_open2", "tapioka0", "tapioka1", "tapioka2", "pinkman_front", "pinkman_down",
-                       "pinkman_front/pinkman_mes1", "pinkman_front/pinkman_mes3", "INPUT_BUTTON_EVENT_0",
-                       "INPUT_BUTTON_EVENT_1", "INPUT_BUTTON_EVENT_2", "INPUT_BUTTON_EVENT_3", "INPUT_BUTTON_EVENT_4",
-                       "INPUT_BUTTON_EVENT_5", "INPUT_BUTTON_EVENT_6"});
-  }
-  GameObject& target(int n) { return obj("INPUT_BUTTON_EVENT_" + std::to_string(n)); }
-  // Turns to the page whose centre is x (-9, 0 or 9) from wherever the room is.
-  void toPage(float x) {
-    const std::int32_t want = x < 0 ? PlayCode::PAGE_LEFT : x > 0 ? PlayCode::PAGE_RIGHT : PlayCode::PAGE_CENTER;
-    while (play().page != want) {
-      bool left = want < play().page;
-      g.tap(*play().objectPlayBase->find(left ? PlayCode::kLeftButtonPath : PlayCode::kRightButtonPath));
-      g.frames(framesToZero(PlayCode::kPageSlideWait) + 2);
-    }
-  }
-  void tapTarget(int n) {
-    toPage(kPageOf[n]);
-    g.tap(target(n));
-  }
+struct Stage15 : Stage15Room<> {
   // Opens fridge i and takes its drink.
   void takeDrink(int i) {
-    tapTarget(1 + i);
-    tapTarget(4 + i);
+    tapOn(1 + i);
+    tapOn(4 + i);
     closePopup();
   }
   // Drags the drink item from its slot onto the pink man.
-  void give(std::int32_t item) {
-    toPage(0);
-    for (int s = 0; s < DataCode::ITEM_MAX; ++s)
-      if (play().items[static_cast<std::size_t>(s)] == item) return drag(slot(s), at("INPUT_BUTTON_EVENT_0"));
-    ADD_FAILURE() << "item " << item << " is not in the inventory";
-  }
-  // Posts event code n in slot 1 as if tapped this frame (slot 1 is never written by the input layer).
-  void post(int n) {
-    InputCode::statics(*g.world).input_status[1] = InputCode::INPUT_BUTTON_EVENT_ + n;
-    g.frame();
-  }
+  void give(std::int32_t item) { dropOn(item, 0); }
   std::array<std::int32_t, 4> subParams() {
     return {g.hub().getSubParams(0), g.hub().getSubParams(1), g.hub().getSubParams(2), g.hub().getSubParams(3)};
-  }
-  // What a tap at o's centre reaches.
-  GameObject* hitAt(GameObject& o) {
-    Vec2 screen = g.screenPointOf(o);
-    return g.world->resolve(
-        colliderAt(*g.world, g.world->mainCamera()->screenToWorld({screen.x, screen.y, 0}).xy()).object);
   }
 };
 
@@ -92,8 +61,8 @@ TEST_F(Stage15, StartsWithTheFridgesShutAndThePinkManInTheWay) {
   EXPECT_EQ(st().param1 + st().param2 + st().param3, 0);
   EXPECT_EQ(shownObjects(), kStart);
   EXPECT_EQ(play().stageCode[15], play().objectStage->get<StageScript>());
-  EXPECT_TRUE(play().objectPlayBase->find(PlayCode::kLeftButtonPath)->activeSelf());
-  EXPECT_TRUE(play().objectPlayBase->find(PlayCode::kRightButtonPath)->activeSelf());
+  EXPECT_TRUE(frameButton(PlayCode::kLeftButtonPath).activeSelf());
+  EXPECT_TRUE(frameButton(PlayCode::kRightButtonPath).activeSelf());
   EXPECT_EQ(play().clear_timer, 0);
   EXPECT_EQ(play().gameover_timer, 0);
 }
@@ -140,14 +109,14 @@ TEST_F(Stage15, TheFirstProcessHandlesNoTapOrDrop) {
   g.frame();  // init
   play().items[0] = Stage15Code::ITEM_PEACH;
   play().grab_release = Stage15Code::ITEM_PEACH;
-  InputGrabCode::statics(*g.world).input_status_for_event[0] = InputCode::INPUT_BUTTON_EVENT_ + 0;
-  post(1);  // the first process: a fridge tap and a drop on the pink man are pending
+  InputGrabCode::statics(*g.world).input_status_for_event[0] = InputGrabCode::INPUT_BUTTON_EVENT_ + 0;
+  postEvent(1);  // the first process: a fridge tap and a drop on the pink man are pending
   EXPECT_EQ(st().check, 1);
   EXPECT_EQ(st().obj_reizouko[0], 0);
   EXPECT_EQ(st().param1, 0);
   EXPECT_EQ(play().items[0], Stage15Code::ITEM_PEACH);
   EXPECT_EQ(g.hubState().change_state, 0);
-  post(1);  // a later call does
+  postEvent(1);  // a later call does
   EXPECT_EQ(st().obj_reizouko[0], 1);
 }
 
@@ -156,10 +125,10 @@ TEST_F(Stage15, EachFridgeOpensOnceOnItsDrink) {
     SCOPED_TRACE("fridge " + std::to_string(i));
     const std::string n = std::to_string(i);
     EXPECT_FALSE(shown("INPUT_BUTTON_EVENT_" + std::to_string(4 + i))) << "the drink cannot be taken yet";
-    post(4 + i);  // its event without its target: nothing
+    postEvent(4 + i);  // its event without its target: nothing
     EXPECT_EQ(st().obj_tapioka[static_cast<std::size_t>(i)], 0);
     EXPECT_FALSE(play().popup_item);
-    tapTarget(1 + i);
+    tapOn(1 + i);
     EXPECT_EQ(st().obj_reizouko[static_cast<std::size_t>(i)], 1);
     EXPECT_EQ(st().obj_tapioka[static_cast<std::size_t>(i)], 1);
     EXPECT_TRUE(shown("reizouko_open" + n));
@@ -169,7 +138,7 @@ TEST_F(Stage15, EachFridgeOpensOnceOnItsDrink) {
     EXPECT_TRUE(shown("INPUT_BUTTON_EVENT_" + std::to_string(4 + i)));
     EXPECT_EQ(hitAt(target(4 + i)), &target(4 + i)) << "the drink is tappable in the open fridge";
     // Tapped again (its event, its target being hidden): nothing changes.
-    post(1 + i);
+    postEvent(1 + i);
     EXPECT_EQ(st().obj_reizouko[static_cast<std::size_t>(i)], 1);
     EXPECT_EQ(st().obj_tapioka[static_cast<std::size_t>(i)], 1);
   }
@@ -179,8 +148,8 @@ TEST_F(Stage15, EachFridgeOpensOnceOnItsDrink) {
 TEST_F(Stage15, EachDrinkIsTakenOnce) {
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE("drink " + std::to_string(i));
-    tapTarget(1 + i);
-    tapTarget(4 + i);
+    tapOn(1 + i);
+    tapOn(4 + i);
     EXPECT_EQ(st().obj_tapioka[static_cast<std::size_t>(i)], 2);
     EXPECT_EQ(play().items[static_cast<std::size_t>(i)], 38 + i);
     EXPECT_TRUE(play().popup_item);
@@ -188,7 +157,7 @@ TEST_F(Stage15, EachDrinkIsTakenOnce) {
     EXPECT_FALSE(shown("tapioka" + std::to_string(i)));
     EXPECT_FALSE(shown("INPUT_BUTTON_EVENT_" + std::to_string(4 + i)));
     EXPECT_TRUE(shown("reizouko_open" + std::to_string(i))) << "the fridge stays open, empty";
-    post(4 + i);
+    postEvent(4 + i);
     EXPECT_FALSE(play().popup_item);
     EXPECT_EQ(play().items[3], -1) << "no second drink";
   }
@@ -225,7 +194,7 @@ TEST_F(Stage15, GivenDrinksSetTheHandicaps) {
 TEST_F(Stage15, DrinksDroppedElsewhereAndOtherItemsStay) {
   takeDrink(0);
   // On the shut coffee fridge, then on the floor.
-  toPage(9);
+  toPage(PlayCode::PAGE_RIGHT);
   drag(slot(0), at("INPUT_BUTTON_EVENT_2"));
   EXPECT_TRUE(g.world->log().contains("event_grab:2"));
   EXPECT_EQ(st().obj_reizouko[1], 0) << "a drop is not a tap";
@@ -240,9 +209,7 @@ TEST_F(Stage15, DrinksDroppedElsewhereAndOtherItemsStay) {
   EXPECT_EQ(st().param1 + st().param2 + st().param3, 0);
   // A drink the inventory does not hold (released, yet gone from its slot) changes nothing.
   play().items[0] = -1;
-  play().grab_release = Stage15Code::ITEM_PEACH;
-  InputGrabCode::statics(*g.world).input_status_for_event[0] = InputCode::INPUT_BUTTON_EVENT_ + 0;
-  g.frame();
+  releaseOver(Stage15Code::ITEM_PEACH, 0);
   EXPECT_EQ(st().param1, 0);
 }
 
@@ -261,7 +228,7 @@ TEST_F(Stage15, TappingThePinkManHandsTheChoicesToTheDuel) {
     for (int i = 1; i <= 3; ++i) g.hub().setSubParams(i, 7);  // zeros must be written too
     for (int i = 0; i < 3; ++i) takeDrink(i);
     for (std::int32_t item : c.given) give(item);
-    tapTarget(0);
+    tapOn(0);
     EXPECT_EQ(g.hub().getSubParams(1), c.params[0]);
     EXPECT_EQ(g.hub().getSubParams(2), c.params[1]);
     EXPECT_EQ(g.hub().getSubParams(3), c.params[2]);
@@ -277,8 +244,7 @@ TEST_F(Stage15, ARetryStartsBeforeTheDuelAgain) {
   for (int i = 0; i < 3; ++i) takeDrink(i);
   give(38);
   give(40);
-  g.hub().setChangeState(MainProcessCode::STATE_MISS, 1);
-  g.frame();
+  leave();
   enter();
   EXPECT_EQ(st().obj_reizouko, (std::array<std::int32_t, 3>{0, 0, 0}));
   EXPECT_EQ(st().obj_tapioka, (std::array<std::int32_t, 3>{0, 0, 0}));
@@ -290,48 +256,16 @@ TEST_F(Stage15, ARetryStartsBeforeTheDuelAgain) {
 // ---- layout of the room
 
 TEST_F(Stage15, EveryTapTargetIsReachableOnItsPageAndClearOfTheBanner) {
-  for (int n = 0; n < 7; ++n) target(n).setActive(true);
-  std::vector<Rect> rects;
-  for (int n = 0; n < 7; ++n) {
-    GameObject& o = target(n);
-    SCOPED_TRACE(o.name());
-    ASSERT_NE(o.get<Sprite>(), nullptr);
-    ASSERT_NE(o.get<Collider>(), nullptr);
-    Rect r = o.get<Collider>()->bounds();
-    EXPECT_GE(r.w, 1.2f);
-    EXPECT_GE(r.h, 1.2f);
-    EXPECT_GE(r.x, kPageOf[n] - 4.5f);
-    EXPECT_LE(r.x + r.w, kPageOf[n] + 4.5f);
-    EXPECT_GT(r.y, -4.75f);
-    EXPECT_GT(r.y, kBannerTop);
-    EXPECT_LT(r.y + r.h, 6.6f);
-    rects.push_back(r);
-  }
-  auto apart = [](const Rect& a, const Rect& b) {
-    return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
-  };
-  for (int i = 0; i < 7; ++i)
-    for (int j = i + 1; j < 7; ++j) {
-      if (j == i + 3 && i >= 1) {
-        // A fridge and its drink are never live together; the drink lies inside the fridge.
-        EXPECT_FALSE(apart(rects[static_cast<std::size_t>(i)], rects[static_cast<std::size_t>(j)]));
-        continue;
-      }
-      EXPECT_TRUE(apart(rects[static_cast<std::size_t>(i)], rects[static_cast<std::size_t>(j)]))
-          << "targets " << i << " and " << j << " overlap";
-    }
-  // In view, no frame button covers them: the fridges shut, then open on their drinks.
+  // A fridge and its drink are never live together; the drink lies inside the fridge.
+  expectTargetsLaidOut({{event(1), event(4)}, {event(2), event(5)}, {event(3), event(6)}});
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_FALSE(apart(target(i).get<Collider>()->bounds(), target(i + 3).get<Collider>()->bounds())) << i;
+  // The fridges open on their drinks: no frame button covers a drink in view.
+  enter();
+  st().obj_reizouko = {1, 1, 1};
+  st().obj_tapioka = {1, 1, 1};
   play().stageCode[15]->updateObj();
-  for (int n : {0, 1, 2, 3}) {
-    toPage(kPageOf[n]);
-    EXPECT_EQ(hitAt(target(n)), &target(n)) << n;
-  }
-  for (int i = 0; i < 3; ++i) st().obj_reizouko[static_cast<std::size_t>(i)] = 1, st().obj_tapioka[static_cast<std::size_t>(i)] = 1;
-  play().stageCode[15]->updateObj();
-  for (int n : {4, 5, 6}) {
-    toPage(kPageOf[n]);
-    EXPECT_EQ(hitAt(target(n)), &target(n)) << n;
-  }
+  for (int n : {4, 5, 6}) expectReached(n);
 }
 
 // Over the states a fridge and its drink reach together: shut and out of sight, open on the drink,
@@ -354,45 +288,18 @@ TEST_F(Stage15, AFridgeAndItsDrinkAreNeverLiveTogether) {
 
 // ---- the whole way, with the real duel
 
-struct Stage15Duel : ::testing::Test {
-  static GameWorldOptions options() {
-    GameWorldOptions o;
-    o.realControllers = {4000, 8000};
-    return o;
-  }
-  void SetUp() override {
-    g.frame();
-    DataCode::statics(*g.world).TRAP_CENTER_COUNT = 1000;
-    g.hubState().selected_stage = 15;
-    g.hub().setChangeState(MainProcessCode::STATE_PLAY, 1);
-    g.frames(2);
-  }
-  Stage15Code::Statics& st() { return Stage15Code::statics(*g.world); }
+struct Stage15Duel : Stage15Room<MainProcessCode::STATE_GAME2> {
   Game2Code::Statics& duel() { return Game2Code::statics(*g.world); }
-  PlayCode::Statics& play() { return PlayCode::statics(*g.world); }
-  GameObject& room(const std::string& name) { return *play().objectStage->find("anim/base/obj/" + name); }
   GameObject& screen(const std::string& path) { return *duel().objectGame2Base->find(path); }
   // Takes drink i by its events (the page does not matter to a posted code).
   void takeDrink(int i) {
-    for (int e : {1 + i, 4 + i}) {
-      InputCode::statics(*g.world).input_status[1] = InputCode::INPUT_BUTTON_EVENT_ + e;
-      g.frame();
-    }
-    g.tap(*g.hubState().objectItemBase->find("anim/base/INPUT_BUTTON_CLOSE"));
+    postEvent(1 + i);
+    postEvent(4 + i);
+    closePopup();
   }
-  void give(std::int32_t item) {
-    for (int s = 0; s < DataCode::ITEM_MAX; ++s)
-      if (play().items[static_cast<std::size_t>(s)] == item) {
-        Vec2 from = play().items_pos[static_cast<std::size_t>(s)].xy();
-        Vec2 to = room("INPUT_BUTTON_EVENT_0").worldPosition().xy();
-        g.touchAt(TouchPhase::Began, from);
-        g.touchAt(TouchPhase::Moved, to);
-        g.touchAt(TouchPhase::Ended, to);
-        g.frame();
-      }
-  }
+  void give(std::int32_t item) { dropOn(item, 0); }
   void enterDuel() {
-    g.tap(room("INPUT_BUTTON_EVENT_0"));
+    g.tap(target(0));
     g.frames(framesToZero(0.5f) + 1);
     ASSERT_EQ(g.hubState().main_state, MainProcessCode::STATE_GAME2);
   }
@@ -422,8 +329,6 @@ struct Stage15Duel : ::testing::Test {
     for (const auto& line : g.world->log().lines()) n += line == "stage 15 init...";
     return n;
   }
-
-  GameWorld g{options()};
 };
 
 TEST_F(Stage15Duel, PeachAndCoffeeThenAWonDuelClearTheStage) {
@@ -441,8 +346,8 @@ TEST_F(Stage15Duel, PeachAndCoffeeThenAWonDuelClearTheStage) {
   backToPlay();
   EXPECT_EQ(inits(), 2) << "the room is rebuilt from scratch";
   EXPECT_EQ(st().obj_pinkman, 1);
-  EXPECT_TRUE(room("pinkman_down").activeSelf());
-  EXPECT_FALSE(room("pinkman_front").activeSelf());
+  EXPECT_TRUE(obj("pinkman_down").activeSelf());
+  EXPECT_FALSE(obj("pinkman_front").activeSelf());
   EXPECT_EQ(st().param1 + st().param2, 0);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(g.hub().getSubParams(i), 0);
   EXPECT_GT(play().clear_timer, 3.9f);
@@ -463,9 +368,9 @@ TEST_F(Stage15Duel, ALostDuelMissesTheStageAndTheDrinksInHandAreGone) {
   EXPECT_FALSE(duel().result);
   backToPlay();
   EXPECT_EQ(st().obj_pinkman, 2);
-  EXPECT_TRUE(room("pinkman_front").activeSelf());
-  EXPECT_TRUE(room("pinkman_front/pinkman_mes3").activeSelf());
-  EXPECT_FALSE(room("pinkman_front/pinkman_mes1").activeSelf());
+  EXPECT_TRUE(obj("pinkman_front").activeSelf());
+  EXPECT_TRUE(obj("pinkman_front/pinkman_mes3").activeSelf());
+  EXPECT_FALSE(obj("pinkman_front/pinkman_mes1").activeSelf());
   EXPECT_EQ(play().items[0], -1) << "the matcha was lost with the play screen";
   EXPECT_EQ(st().obj_tapioka[2], 0) << "and its fridge is shut again";
   EXPECT_GT(play().gameover_timer, 3.9f);

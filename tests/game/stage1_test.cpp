@@ -9,27 +9,22 @@
 #include <string>
 #include <vector>
 
-#include "data/data_code.h"
-#include "game_world.h"
 #include "stage_fixture.h"
-#include "input/input_hit.h"
-#include "platform/animation_player.h"
-#include "platform/collider.h"
-#include "platform/sprite.h"
-#include "play/play_code.h"
 #include "stages/stage1_code.h"
 
 namespace escape::testing {
 namespace {
 
 struct Stage1 : StageFixture<Stage1Code, 1> {
+  std::vector<PageTarget> targets() const override {
+    return eventTargets({kCenter, kCenter, kCenter, kRight});
+  }
   // The objects whose visibility the stage sets, shown ones listed.
-  std::vector<std::string> shownObjects() {
+  std::vector<std::string> shownObjects() override {
     return shownAmong({"door_open", "door_close", "tansu_open", "tansu_close", "key", "mado_side_open", "mado_side_close",
           "INPUT_BUTTON_EVENT_0", "INPUT_BUTTON_EVENT_1", "INPUT_BUTTON_EVENT_2", "INPUT_BUTTON_EVENT_3",
           "anim_man_door_run_loop", "anim_yakuza_run_move", "anim_yakuza_mado_in"});
   }
-  GameObject& frameButton(const char* path) { return *play().objectPlayBase->find(path); }
   void takeKey() {
     g.tap(obj("INPUT_BUTTON_EVENT_1"));
     g.tap(obj("INPUT_BUTTON_EVENT_2"));
@@ -38,17 +33,6 @@ struct Stage1 : StageFixture<Stage1Code, 1> {
   void openDoor() {
     takeKey();
     drag(slot(0), at("INPUT_BUTTON_EVENT_0"));
-  }
-  // The page button, then the slide waited out.
-  void toRightPage() {
-    g.tap(frameButton(PlayCode::kRightButtonPath));
-    g.frames(framesToZero(PlayCode::kPageSlideWait) + 2);
-  }
-  // What a tap at o's centre on the screen reaches.
-  GameObject* hitAt(GameObject& o) {
-    Vec2 screen = g.screenPointOf(o);
-    return g.world->resolve(
-        colliderAt(*g.world, g.world->mainCamera()->screenToWorld({screen.x, screen.y, 0}).xy()).object);
   }
 };
 
@@ -69,14 +53,13 @@ TEST_F(Stage1, StartsLockedWithTheKeyInTheClosedChestAndTheRightPageOpen) {
 
 TEST_F(Stage1, ThePageButtonTurnsToTheWindowAndBack) {
   EXPECT_GT(at("INPUT_BUTTON_EVENT_3").x, 4.5f) << "off the page in view";
-  toRightPage();
+  toPage(PlayCode::PAGE_RIGHT);
   EXPECT_EQ(play().page, PlayCode::PAGE_RIGHT);
   EXPECT_NEAR(at("mado_side_close").x, 0, 0.6f) << "the window is in view";
   EXPECT_EQ(hitAt(obj("INPUT_BUTTON_EVENT_3")), &obj("INPUT_BUTTON_EVENT_3"));
   EXPECT_TRUE(frameButton(PlayCode::kLeftButtonPath).activeSelf());
   EXPECT_FALSE(frameButton(PlayCode::kRightButtonPath).activeSelf());
-  g.tap(frameButton(PlayCode::kLeftButtonPath));
-  g.frames(framesToZero(PlayCode::kPageSlideWait) + 2);
+  toPage(PlayCode::PAGE_CENTER);
   EXPECT_EQ(play().page, PlayCode::PAGE_CENTER);
   EXPECT_EQ(hitAt(obj("INPUT_BUTTON_EVENT_0")), &obj("INPUT_BUTTON_EVENT_0"));
   EXPECT_EQ(st().obj_mado, 0) << "turning the page taps nothing";
@@ -134,13 +117,8 @@ TEST_F(Stage1, PlayedThroughToTheClearScreen) {
   const int counted = 1 + 1 + 118 + 2 + 2;
   g.frames(framesToZero(5) - counted - 1);
   EXPECT_TRUE(playing("anim_yakuza_run_move")) << "the yakuza's run lasts until the clear screen";
-  EXPECT_EQ(g.hubState().change_state, 0);
-  g.frame();
-  EXPECT_EQ(g.hubState().change_state, MainProcessCode::STATE_SUCCESS);
-  g.frames(framesToZero(0.5f));
+  expectScreenNextFrame(MainProcessCode::STATE_SUCCESS);
   EXPECT_EQ(g.controller(MainProcessCode::STATE_SUCCESS).inits, 1);
-  EXPECT_EQ(g.hubState().main_state, MainProcessCode::STATE_SUCCESS);
-  EXPECT_EQ(play().objectStage, nullptr);
 }
 
 // The side window loses from any point before the escape.
@@ -157,9 +135,9 @@ TEST_F(Stage1, TheSideWindowLetsTheYakuzaInAndMisses) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (g.hubState().main_state != MainProcessCode::STATE_PLAY) enter();  // a retry after the last case's miss
+    reenter();
     c.setup(*this);
-    toRightPage();
+    toPage(PlayCode::PAGE_RIGHT);
     g.tap(obj("INPUT_BUTTON_EVENT_3"));
     EXPECT_EQ(st().obj_mado, 1);
     EXPECT_EQ(st().obj_door, c.door);
@@ -171,14 +149,9 @@ TEST_F(Stage1, TheSideWindowLetsTheYakuzaInAndMisses) {
     g.frame();  // after 0 s
     EXPECT_TRUE(shown("anim_yakuza_mado_in"));
     EXPECT_TRUE(playing("anim_yakuza_mado_in"));
-    g.frames(framesToZero(3) - 4);
+    g.frames(framesToZero(3) - 3);
     EXPECT_TRUE(playing("anim_yakuza_mado_in")) << "the climb lasts until the miss screen";
-    EXPECT_EQ(g.hubState().change_state, 0);
-    g.frames(2);
-    EXPECT_EQ(g.hubState().change_state, MainProcessCode::STATE_MISS);
-    g.frames(framesToZero(0.5f) + 1);
-    EXPECT_EQ(g.hubState().main_state, MainProcessCode::STATE_MISS);
-    EXPECT_EQ(play().objectStage, nullptr);
+    expectScreenNextFrame(MainProcessCode::STATE_MISS);
   }
 }
 
@@ -209,7 +182,7 @@ TEST_F(Stage1, MovesWhoseGuardsFailDoNothing) {
   drag(slot(0), kFloor);
   EXPECT_FALSE(g.world->log().contains("event_grab:"));
   EXPECT_EQ(play().grab_release, -1);
-  toRightPage();
+  toPage(PlayCode::PAGE_RIGHT);
   drag(slot(0), at("INPUT_BUTTON_EVENT_3"));
   EXPECT_TRUE(g.world->log().contains("event_grab:3"));
   EXPECT_TRUE(g.world->log().contains("playCode.release:1"));
@@ -231,8 +204,7 @@ TEST_F(Stage1, ADropOnTheDoorBeforeTheKeyIsTakenDoesNothing) {
 TEST_F(Stage1, ARetryStartsFromTheBeginning) {
   openDoor();
   ASSERT_EQ(st().obj_door, 1);
-  g.hub().setChangeState(MainProcessCode::STATE_MISS, 1);
-  g.frame();
+  leave();
   enter();
   EXPECT_EQ(st().obj_door, 0);
   EXPECT_EQ(st().obj_tansu, 0);
@@ -243,41 +215,7 @@ TEST_F(Stage1, ARetryStartsFromTheBeginning) {
 
 // ---- layout of the room
 
-TEST_F(Stage1, EveryTapTargetIsReachableOnItsPageAndClearOfTheBanner) {
-  struct Target {
-    int n;
-    float pageCentre;  // x of its page with the centre page in view
-  };
-  const Target targets[] = {{0, 0}, {1, 0}, {2, 0}, {3, 9}};
-  for (const Target& t : targets) obj("INPUT_BUTTON_EVENT_" + std::to_string(t.n)).setActive(true);
-  std::vector<Rect> rects;
-  for (const Target& t : targets) {
-    GameObject& o = obj("INPUT_BUTTON_EVENT_" + std::to_string(t.n));
-    SCOPED_TRACE(o.name());
-    ASSERT_NE(o.get<Sprite>(), nullptr);
-    ASSERT_NE(o.get<Collider>(), nullptr);
-    Rect r = o.get<Collider>()->bounds();
-    EXPECT_GE(r.w, 1.2f);
-    EXPECT_GE(r.h, 1.2f);
-    EXPECT_GE(r.x, t.pageCentre - 4.5f);
-    EXPECT_LE(r.x + r.w, t.pageCentre + 4.5f);
-    EXPECT_GT(r.y, -4.75f);
-    EXPECT_GT(r.y, kBannerTop);
-    EXPECT_LT(r.y + r.h, 6.6f);
-    if (t.pageCentre == 0) {
-      EXPECT_EQ(hitAt(o), &o) << "not under a frame button";
-    }
-    rects.push_back(r);
-  }
-  for (std::size_t i = 0; i < rects.size(); ++i)
-    for (std::size_t j = i + 1; j < rects.size(); ++j) {
-      const Rect &a = rects[i], &b = rects[j];
-      bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
-      EXPECT_TRUE(apart) << "targets " << i << " and " << j << " overlap";
-    }
-  toRightPage();
-  EXPECT_EQ(hitAt(obj("INPUT_BUTTON_EVENT_3")), &obj("INPUT_BUTTON_EVENT_3"));
-}
+TEST_F(Stage1, EveryTapTargetIsReachableOnItsPageAndClearOfTheBanner) { expectTargetsLaidOut(); }
 
 }  // namespace
 }  // namespace escape::testing

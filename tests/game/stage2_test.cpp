@@ -9,24 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "data/data_code.h"
-#include "game_world.h"
-#include "input/input_hit.h"
-#include "platform/animation_player.h"
-#include "platform/collider.h"
 #include "platform/sprite.h"
-#include "play/play_code.h"
 #include "stage_fixture.h"
 #include "stages/stage2_code.h"
 
 namespace escape::testing {
 namespace {
 
-std::string event(int n) { return "INPUT_BUTTON_EVENT_" + std::to_string(n); }
-
 struct Stage2 : StageFixture<Stage2Code, 2> {
+  std::vector<PageTarget> targets() const override {
+    return eventTargets({kCenter, kLeft, kCenter, kLeft, kRight, kRight, kCenter, kCenter, kCenter, kCenter});
+  }
   // The objects whose visibility the stage sets or its scenes change, shown ones listed.
-  std::vector<std::string> shownObjects() {
+  std::vector<std::string> shownObjects() override {
     return shownAmong({"door_open", "door_close", "senmendai_smoke", "senmendai_num", "tissue0", "tissue1", "tissue2",
                        "tissue3", "INPUT_BUTTON_EVENT_0", "INPUT_BUTTON_EVENT_1", "INPUT_BUTTON_EVENT_2",
                        "INPUT_BUTTON_EVENT_3", "INPUT_BUTTON_EVENT_4", "INPUT_BUTTON_EVENT_5", "INPUT_BUTTON_EVENT_6",
@@ -71,17 +66,6 @@ struct Stage2 : StageFixture<Stage2Code, 2> {
   // Every field at its starting value and the room as init leaves it, the yakuza standing.
   void expectStartingState();
   AnimationPlayer& yakuza() { return *obj("anim_yakuza_front_down").get<AnimationPlayer>(); }
-  // The page button, then the slide waited out.
-  void turn(const char* button) {
-    g.tap(*play().objectPlayBase->find(button));
-    g.frames(framesToZero(PlayCode::kPageSlideWait) + 2);
-  }
-  // What a tap at o's centre on the screen reaches.
-  GameObject* hitAt(GameObject& o) {
-    Vec2 screen = g.screenPointOf(o);
-    return g.world->resolve(
-        colliderAt(*g.world, g.world->mainCamera()->screenToWorld({screen.x, screen.y, 0}).xy()).object);
-  }
 };
 
 const std::vector<std::string> kStart{
@@ -109,8 +93,8 @@ TEST_F(Stage2, StartsWithTheYakuzaAtTheOpenDoorAndTheDialsAt3934) {
   expectStartingState();
   EXPECT_FALSE(yakuza().isPlaying()) << "the fall waits for the code";
   EXPECT_EQ(play().stageCode[2], play().objectStage->get<StageScript>());
-  EXPECT_TRUE(play().objectPlayBase->find(PlayCode::kLeftButtonPath)->activeSelf());
-  EXPECT_TRUE(play().objectPlayBase->find(PlayCode::kRightButtonPath)->activeSelf());
+  EXPECT_TRUE(frameButton(PlayCode::kLeftButtonPath).activeSelf());
+  EXPECT_TRUE(frameButton(PlayCode::kRightButtonPath).activeSelf());
 }
 
 TEST_F(Stage2, PlayedThroughToTheClearScreen) {
@@ -181,14 +165,7 @@ TEST_F(Stage2, PlayedThroughToTheClearScreen) {
   EXPECT_TRUE(shown("anim_man_door_run_loop"));
   g.frames(2);
   EXPECT_FALSE(shown("anim_man_door_run_loop"));
-  const int counted = 1 + 1 + 118 + 2;
-  g.frames(framesToZero(4) - counted - 1);
-  EXPECT_EQ(g.hubState().change_state, 0);
-  g.frame();
-  EXPECT_EQ(g.hubState().change_state, MainProcessCode::STATE_SUCCESS);
-  g.frames(framesToZero(0.5f));
-  EXPECT_EQ(g.hubState().main_state, MainProcessCode::STATE_SUCCESS);
-  EXPECT_EQ(play().objectStage, nullptr);
+  expectScreenAfter(4, MainProcessCode::STATE_SUCCESS, 1 + 1 + 118 + 2);
 }
 
 // Each dial counts on by one per tap, wraps from 9 to 0, and only that dial moves.
@@ -242,7 +219,7 @@ TEST_F(Stage2, TheHoldIgnoresEveryInputAndLaterDialTapsChangeNothing) {
   // During the 4 s hold: the door, a dial, a page button, a tissue.
   g.tap(obj(event(0)));
   g.tap(obj(event(Stage2Code::EVENT_DIAL0)));
-  g.tap(*play().objectPlayBase->find(PlayCode::kRightButtonPath));
+  g.tap(frameButton(PlayCode::kRightButtonPath));
   g.tap(obj(event(Stage2Code::EVENT_TISSUE0)));
   EXPECT_EQ(play().clear_timer, 0);
   EXPECT_EQ(st().obj_memos[0], 5);
@@ -310,8 +287,7 @@ TEST_F(Stage2, ARetryStartsFromTheBeginning) {
   drag(slot(0), at(event(1)));
   yakuzaDown();
   ASSERT_EQ(st().count, 1);
-  g.hub().setChangeState(MainProcessCode::STATE_MISS, 1);
-  g.frame();
+  leave();
   enter();
   expectStartingState();
   g.tap(obj(event(0)));
@@ -320,54 +296,7 @@ TEST_F(Stage2, ARetryStartsFromTheBeginning) {
 
 // ---- layout of the room
 
-TEST_F(Stage2, EveryTapTargetIsReachableOnItsPageAndClearOfTheFrameAndTheBanner) {
-  // Target numbers by page; all of them are live at the start.
-  struct Page {
-    const char* name;
-    float centre;  // x of the page with the centre page in view
-    std::vector<int> targets;
-  };
-  const Page pages[] = {
-      {"left", -9, {1, 3}},
-      {"centre", 0, {0, 2, 6, 7, 8, 9}},
-      {"right", 9, {4, 5}},
-  };
-  std::vector<Rect> rects;
-  for (const Page& p : pages)
-    for (int n : p.targets) {
-      GameObject& o = obj(event(n));
-      SCOPED_TRACE(o.name());
-      ASSERT_NE(o.get<Sprite>(), nullptr);
-      ASSERT_NE(o.get<Collider>(), nullptr);
-      Rect r = o.get<Collider>()->bounds();
-      EXPECT_GE(r.w, 1.2f);
-      EXPECT_GE(r.h, 1.2f);
-      EXPECT_GE(r.x, p.centre - 4.5f);
-      EXPECT_LE(r.x + r.w, p.centre + 4.5f);
-      EXPECT_GT(r.y, -4.75f);
-      EXPECT_GT(r.y, kBannerTop);
-      EXPECT_LT(r.y + r.h, 6.6f);
-      rects.push_back(r);
-    }
-  for (std::size_t i = 0; i < rects.size(); ++i)
-    for (std::size_t j = i + 1; j < rects.size(); ++j) {
-      const Rect &a = rects[i], &b = rects[j];
-      bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
-      EXPECT_TRUE(apart) << "targets " << i << " and " << j << " overlap";
-    }
-  // On its page, a tap at each target's centre reaches it, not a page button drawn above.
-  auto reachesAll = [&](const Page& p) {
-    for (int n : p.targets) EXPECT_EQ(hitAt(obj(event(n))), &obj(event(n))) << p.name << " page, event " << n;
-  };
-  reachesAll(pages[1]);
-  turn(PlayCode::kLeftButtonPath);
-  ASSERT_EQ(play().page, PlayCode::PAGE_LEFT);
-  reachesAll(pages[0]);
-  turn(PlayCode::kRightButtonPath);
-  turn(PlayCode::kRightButtonPath);
-  ASSERT_EQ(play().page, PlayCode::PAGE_RIGHT);
-  reachesAll(pages[2]);
-}
+TEST_F(Stage2, EveryTapTargetIsReachableOnItsPageAndClearOfTheFrameAndTheBanner) { expectTargetsLaidOut(); }
 
 // Each dial holds one picture per digit, in digit order.
 TEST_F(Stage2, EveryDialHoldsItsTenDigitPictures) {

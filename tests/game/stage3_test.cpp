@@ -5,30 +5,28 @@
 // whose guards fail; a retry; and the layout of the tap targets over three pages.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "data/data_code.h"
-#include "game_world.h"
-#include "input/input_hit.h"
-#include "platform/animation_player.h"
-#include "platform/collider.h"
-#include "platform/sprite.h"
-#include "play/play_code.h"
 #include "stage_fixture.h"
 #include "stages/stage3_code.h"
 
 namespace escape::testing {
 namespace {
 
-std::string event(int n) { return "INPUT_BUTTON_EVENT_" + std::to_string(n); }
 // The tap target of box i, inside the "danballs" group.
 std::string boxTarget(int i) { return "danballs/" + event(Stage3Code::EVENT_BOX0 + i); }
 
 struct Stage3 : StageFixture<Stage3Code, 3> {
+  std::vector<PageTarget> targets() const override {
+    std::vector<PageTarget> out = eventTargets({kCenter, kLeft, kLeft, kRight}, 6);
+    for (int i = 0; i < 5; ++i) out.push_back({boxTarget(i), kCenter});
+    return out;
+  }
   // The objects whose visibility the stage sets or its scenes change, shown ones listed.
-  std::vector<std::string> shownObjects() {
+  std::vector<std::string> shownObjects() override {
     std::vector<std::string> names;
     for (int i = 0; i < 5; ++i) {
       names.push_back("danballs/danball_open" + std::to_string(i));
@@ -67,17 +65,6 @@ struct Stage3 : StageFixture<Stage3Code, 3> {
   // Every field at its starting value and the room as init leaves it.
   void expectStartingState();
   AnimationPlayer& player(const std::string& name) { return *obj(name).get<AnimationPlayer>(); }
-  // The page button, then the slide waited out.
-  void turn(const char* button) {
-    g.tap(*play().objectPlayBase->find(button));
-    g.frames(framesToZero(PlayCode::kPageSlideWait) + 2);
-  }
-  // What a tap at o's centre on the screen reaches.
-  GameObject* hitAt(GameObject& o) {
-    Vec2 screen = g.screenPointOf(o);
-    return g.world->resolve(
-        colliderAt(*g.world, g.world->mainCamera()->screenToWorld({screen.x, screen.y, 0}).xy()).object);
-  }
 };
 
 const std::vector<std::string> kStart{
@@ -100,8 +87,8 @@ TEST_F(Stage3, StartsWithEveryBoxShutAndTheCatAsleepOnTheMat) {
   EXPECT_TRUE(g.world->log().contains("stage 3 init..."));
   expectStartingState();
   EXPECT_EQ(play().stageCode[3], play().objectStage->get<StageScript>());
-  EXPECT_TRUE(play().objectPlayBase->find(PlayCode::kLeftButtonPath)->activeSelf());
-  EXPECT_TRUE(play().objectPlayBase->find(PlayCode::kRightButtonPath)->activeSelf());
+  EXPECT_TRUE(frameButton(PlayCode::kLeftButtonPath).activeSelf());
+  EXPECT_TRUE(frameButton(PlayCode::kRightButtonPath).activeSelf());
 }
 
 TEST_F(Stage3, PlayedThroughToTheClearScreen) {
@@ -174,12 +161,7 @@ TEST_F(Stage3, PlayedThroughToTheClearScreen) {
   const int counted = 1 + 1 + 118 + 2 + 118 + 2 + 2;
   g.frames(framesToZero(7) - counted - 1);
   EXPECT_TRUE(playing("anim_yakuza_run_move")) << "the yakuza's run lasts until the clear screen";
-  EXPECT_EQ(g.hubState().change_state, 0);
-  g.frame();
-  EXPECT_EQ(g.hubState().change_state, MainProcessCode::STATE_SUCCESS);
-  g.frames(framesToZero(0.5f));
-  EXPECT_EQ(g.hubState().main_state, MainProcessCode::STATE_SUCCESS);
-  EXPECT_EQ(play().objectStage, nullptr);
+  expectScreenNextFrame(MainProcessCode::STATE_SUCCESS);
 }
 
 // Box 1 loses whatever else has happened; so does the exit spot without the mat lying there.
@@ -189,7 +171,7 @@ TEST_F(Stage3, TheLosingMovesEndOnTheMissScreenAfterFiveSeconds) {
     std::function<void(Stage3&)> setup;
     std::string tap;     // the losing target
     const char* scene;   // shown by a delayed call after the tap
-    int sceneFrame;      // frames after the tap's own frame
+    int sceneFrame;      // frames after the tap's own frame until it shows
   };
   const std::string box1 = boxTarget(Stage3Code::BOX_YAKUZA), exit = event(Stage3Code::EVENT_EXIT);
   const std::vector<Case> cases{
@@ -200,7 +182,7 @@ TEST_F(Stage3, TheLosingMovesEndOnTheMissScreenAfterFiveSeconds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (g.hubState().main_state != MainProcessCode::STATE_PLAY) enter();  // a retry after the last case's miss
+    reenter();
     c.setup(*this);
     g.tap(obj(c.tap));
     EXPECT_FLOAT_EQ(play().gameover_timer, 5 - kDt);
@@ -220,12 +202,7 @@ TEST_F(Stage3, TheLosingMovesEndOnTheMissScreenAfterFiveSeconds) {
     EXPECT_TRUE(playing(c.scene));
     EXPECT_FALSE(player("anim_tatami_move").isPlaying());
     EXPECT_FALSE(shown("anim_yakuza_run_move"));
-    g.frames(framesToZero(5) - c.sceneFrame - 2);
-    EXPECT_EQ(g.hubState().change_state, 0);
-    g.frames(2);
-    EXPECT_EQ(g.hubState().change_state, MainProcessCode::STATE_MISS);
-    g.frames(framesToZero(0.5f) + 1);
-    EXPECT_EQ(g.hubState().main_state, MainProcessCode::STATE_MISS);
+    expectScreenAfter(5, MainProcessCode::STATE_MISS, 1 + c.sceneFrame);
   }
 }
 
@@ -303,8 +280,7 @@ TEST_F(Stage3, ARetryStartsFromTheBeginning) {
   openBox(0);
   layMat();
   ASSERT_EQ(st().obj_tatami_move, 1);
-  g.hub().setChangeState(MainProcessCode::STATE_MISS, 1);
-  g.frame();
+  leave();
   enter();
   expectStartingState();
   EXPECT_EQ(play().items[0], -1);
@@ -313,63 +289,12 @@ TEST_F(Stage3, ARetryStartsFromTheBeginning) {
 // ---- layout of the room
 
 TEST_F(Stage3, EveryTapTargetIsReachableOnItsPageAndClearOfTheFrameAndTheBanner) {
-  struct Page {
-    const char* name;
-    float centre;  // x of the page with the centre page in view
-    std::vector<std::string> targets;
-  };
-  std::vector<std::string> boxes;
-  for (int i = 0; i < 5; ++i) boxes.push_back(boxTarget(i));
-  const Page pages[] = {
-      {"left", -9, {event(7), event(8)}},
-      {"centre", 0, boxes},
-      {"centre, box 3 open", 0, {event(6)}},
-      {"right", 9, {event(9)}},
-  };
-  for (const Page& p : pages)
-    for (const std::string& n : p.targets) {
-      GameObject& o = obj(n);
-      SCOPED_TRACE(n);
-      ASSERT_NE(o.get<Sprite>(), nullptr);
-      ASSERT_NE(o.get<Collider>(), nullptr);
-      Rect r = o.get<Collider>()->bounds();
-      EXPECT_GE(r.w, 1.2f);
-      EXPECT_GE(r.h, 1.2f);
-      EXPECT_GE(r.x, p.centre - 4.5f);
-      EXPECT_LE(r.x + r.w, p.centre + 4.5f);
-      EXPECT_GT(r.y, -4.75f);
-      EXPECT_GT(r.y, kBannerTop);
-      EXPECT_LT(r.y + r.h, 6.6f);
-    }
-  // The targets live together never overlap: all but the can's at the start; the can's in place of
-  // box 3's once that box is open.
-  auto rectOf = [&](const std::string& n) { return obj(n).get<Collider>()->bounds(); };
-  std::vector<std::string> atStart{event(7), event(8), event(9)}, boxOpen{event(6), event(7), event(8), event(9)};
-  for (int i = 0; i < 5; ++i) {
-    atStart.push_back(boxTarget(i));
-    if (i != Stage3Code::BOX_NEKOKAN) boxOpen.push_back(boxTarget(i));
-  }
-  for (const auto* live : {&atStart, &boxOpen})
-    for (std::size_t i = 0; i < live->size(); ++i)
-      for (std::size_t j = i + 1; j < live->size(); ++j) {
-        Rect a = rectOf((*live)[i]), b = rectOf((*live)[j]);
-        bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
-        EXPECT_TRUE(apart) << (*live)[i] << " and " << (*live)[j] << " overlap";
-      }
-  // On its page, a tap at each target's centre reaches it, not a page button drawn above.
-  auto reachesAll = [&](const Page& p) {
-    for (const std::string& n : p.targets) EXPECT_EQ(hitAt(obj(n)), &obj(n)) << p.name << " page, " << n;
-  };
-  reachesAll(pages[1]);
+  // The can's target takes the place of box 3's once that box is open.
+  expectTargetsLaidOut({{boxTarget(Stage3Code::BOX_NEKOKAN), event(Stage3Code::EVENT_NEKOKAN)}});
+  // And in that state, with the open box and the can drawn, a tap still reaches it.
+  enter();
   openBox(Stage3Code::BOX_NEKOKAN);
-  reachesAll(pages[2]);
-  turn(PlayCode::kLeftButtonPath);
-  ASSERT_EQ(play().page, PlayCode::PAGE_LEFT);
-  reachesAll(pages[0]);
-  turn(PlayCode::kRightButtonPath);
-  turn(PlayCode::kRightButtonPath);
-  ASSERT_EQ(play().page, PlayCode::PAGE_RIGHT);
-  reachesAll(pages[3]);
+  expectReached(event(Stage3Code::EVENT_NEKOKAN));
 }
 
 }  // namespace

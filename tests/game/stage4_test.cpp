@@ -9,10 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "game_world.h"
-#include "input/input_grab_code.h"
-#include "play/play_code.h"
-#include "room_checks.h"
 #include "stage_fixture.h"
 #include "stages/stage4_code.h"
 
@@ -20,28 +16,23 @@ namespace escape::testing {
 namespace {
 
 struct Stage4 : StageFixture<Stage4Code, 4> {
+  std::vector<PageTarget> targets() const override {
+    return eventTargets({kCenter, kCenter, kLeft, kLeft});
+  }
   // The objects whose visibility the stage sets, shown ones listed.
-  std::vector<std::string> shownObjects() {
+  std::vector<std::string> shownObjects() override {
     return shownAmong({"door_side_open", "door_side_close", "kuma_front", "desk_open", "desk_close", "reizouko_open",
                        "reizouko_close", "hatimitsu", "hatimitsu_on", "INPUT_BUTTON_EVENT_0", "INPUT_BUTTON_EVENT_1",
                        "INPUT_BUTTON_EVENT_2", "INPUT_BUTTON_EVENT_3", "anim_man_run_loop", "anim_man_sirimoti_loop",
                        "anim_kuma_in"});
   }
-  GameObject& frameButton(const char* path) { return *play().objectPlayBase->find(path); }
-  // A page button, then the slide waited out.
-  void turn(const char* button) {
-    g.tap(frameButton(button));
-    g.frames(framesToZero(PlayCode::kPageSlideWait) + 2);
-  }
-  void toLeftPage() { turn(PlayCode::kLeftButtonPath); }
-  void toCentrePage() { turn(PlayCode::kRightButtonPath); }
   // From the centre page: the fridge opened, the honey taken, back on the centre page.
   void takeHoney() {
-    toLeftPage();
+    toPage(PlayCode::PAGE_LEFT);
     g.tap(obj("INPUT_BUTTON_EVENT_2"));
     g.tap(obj("INPUT_BUTTON_EVENT_3"));
     closePopup();
-    toCentrePage();
+    toPage(PlayCode::PAGE_CENTER);
   }
   // The honey onto the desk, then the 2 s hold waited out.
   void honeyOnDesk() {
@@ -49,7 +40,6 @@ struct Stage4 : StageFixture<Stage4Code, 4> {
     drag(slot(0), at("INPUT_BUTTON_EVENT_1"));
     g.frames(framesToZero(Stage4Code::KUMA_IN_WAIT));
   }
-  GameObject* hitAt(GameObject& o) { return testing::hitAt(g, o); }
 };
 
 const std::vector<std::string> kStart{"door_side_close",      "desk_close",           "reizouko_close",
@@ -64,7 +54,7 @@ TEST_F(Stage4, StartsWithEverythingShutAndTheKitchenToTheLeft) {
   EXPECT_EQ(play().stageCode[4], play().objectStage->get<StageScript>());
   EXPECT_TRUE(frameButton(PlayCode::kLeftButtonPath).activeSelf());
   EXPECT_FALSE(frameButton(PlayCode::kRightButtonPath).activeSelf()) << "the room has no right page";
-  toLeftPage();
+  toPage(PlayCode::PAGE_LEFT);
   EXPECT_EQ(play().page, PlayCode::PAGE_LEFT);
   EXPECT_EQ(hitAt(obj("INPUT_BUTTON_EVENT_2")), &obj("INPUT_BUTTON_EVENT_2")) << "the fridge is in view";
   EXPECT_FALSE(frameButton(PlayCode::kLeftButtonPath).activeSelf());
@@ -73,7 +63,7 @@ TEST_F(Stage4, StartsWithEverythingShutAndTheKitchenToTheLeft) {
 
 TEST_F(Stage4, PlayedThroughToTheClearScreen) {
   // 1. The fridge opens on the honey; its own target goes.
-  toLeftPage();
+  toPage(PlayCode::PAGE_LEFT);
   g.tap(obj("INPUT_BUTTON_EVENT_2"));
   EXPECT_EQ(st().obj_reizouko, 1);
   EXPECT_EQ(st().obj_hatimistu, 1);
@@ -90,7 +80,7 @@ TEST_F(Stage4, PlayedThroughToTheClearScreen) {
   EXPECT_EQ(shownObjects(), (std::vector<std::string>{"door_side_close", "desk_close", "reizouko_open",
                                                       "INPUT_BUTTON_EVENT_0", "INPUT_BUTTON_EVENT_1"}));
   // 3. Onto the desk: the bear comes in, and play is held for 2 s.
-  toCentrePage();
+  toPage(PlayCode::PAGE_CENTER);
   drag(slot(0), at("INPUT_BUTTON_EVENT_1"));
   EXPECT_TRUE(g.world->log().contains("event_grab:1"));
   EXPECT_TRUE(g.world->log().contains("playCode.release:8"));
@@ -130,12 +120,7 @@ TEST_F(Stage4, PlayedThroughToTheClearScreen) {
   const int counted = 1 + 1;
   g.frames(framesToZero(3) - counted - 1);
   EXPECT_TRUE(playing("anim_man_run_loop")) << "the hero's run lasts until the clear screen";
-  EXPECT_EQ(g.hubState().change_state, 0);
-  g.frame();
-  EXPECT_EQ(g.hubState().change_state, MainProcessCode::STATE_SUCCESS);
-  g.frames(framesToZero(0.5f));
-  EXPECT_EQ(g.hubState().main_state, MainProcessCode::STATE_SUCCESS);
-  EXPECT_EQ(play().objectStage, nullptr);
+  expectScreenNextFrame(MainProcessCode::STATE_SUCCESS);
 }
 
 // The side door loses from any point before the honey is on the desk.
@@ -149,15 +134,15 @@ TEST_F(Stage4, TheSideDoorOpenedTooEarlyLetsTheBearInAndMisses) {
       {"with the drawer open", [](Stage4& t) { t.g.tap(t.obj("INPUT_BUTTON_EVENT_1")); }},
       {"with the fridge open",
        [](Stage4& t) {
-         t.toLeftPage();
+         t.toPage(PlayCode::PAGE_LEFT);
          t.g.tap(t.obj("INPUT_BUTTON_EVENT_2"));
-         t.toCentrePage();
+         t.toPage(PlayCode::PAGE_CENTER);
        }},
       {"with the honey in hand", [](Stage4& t) { t.takeHoney(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (g.hubState().main_state != MainProcessCode::STATE_PLAY) enter();  // a retry after the last case's miss
+    reenter();
     c.setup(*this);
     g.tap(obj("INPUT_BUTTON_EVENT_0"));
     EXPECT_EQ(st().obj_door, 1);
@@ -171,13 +156,9 @@ TEST_F(Stage4, TheSideDoorOpenedTooEarlyLetsTheBearInAndMisses) {
     g.frame();  // after 0 s
     EXPECT_TRUE(shown("anim_man_sirimoti_loop"));
     EXPECT_FALSE(shown("anim_man_run_loop"));
-    g.frames(framesToZero(3) - 4);
+    g.frames(framesToZero(3) - 3);
     EXPECT_TRUE(playing("anim_man_sirimoti_loop")) << "the fall lasts until the miss screen";
-    EXPECT_EQ(g.hubState().change_state, 0);
-    g.frames(2);
-    EXPECT_EQ(g.hubState().change_state, MainProcessCode::STATE_MISS);
-    g.frames(framesToZero(0.5f) + 1);
-    EXPECT_EQ(g.hubState().main_state, MainProcessCode::STATE_MISS);
+    expectScreenNextFrame(MainProcessCode::STATE_MISS);
   }
 }
 
@@ -226,7 +207,7 @@ TEST_F(Stage4, AfterTheBearIsInTheDrawerStillTogglesAndTheDoorStillClears) {
 
 TEST_F(Stage4, MovesWhoseGuardsFailDoNothing) {
   // The fridge opens only once, and the honey is taken only once, even if their events come again.
-  toLeftPage();
+  toPage(PlayCode::PAGE_LEFT);
   g.tap(obj("INPUT_BUTTON_EVENT_2"));
   g.tap(obj("INPUT_BUTTON_EVENT_3"));
   closePopup();
@@ -253,7 +234,7 @@ TEST_F(Stage4, MovesWhoseGuardsFailDoNothing) {
   EXPECT_EQ(play().items[0], Stage4Code::ITEM_HATIMITSU);
   EXPECT_EQ(st().obj_hatimitsu_on, 0);
   // On the side door: not a drop target, and no door opens.
-  toCentrePage();
+  toPage(PlayCode::PAGE_CENTER);
   drag(slot(0), at("INPUT_BUTTON_EVENT_0"));
   EXPECT_TRUE(g.world->log().contains("event_grab:0"));
   EXPECT_TRUE(g.world->log().contains("playCode.release:8"));
@@ -272,9 +253,7 @@ TEST_F(Stage4, AnItemThatIsNotHeldIsNotPlacedOnTheDesk) {
   EXPECT_EQ(st().obj_hatimitsu_on, 0);
   EXPECT_EQ(play().items[0], 1);
   play().items[0] = -1;
-  play().grab_release = Stage4Code::ITEM_HATIMITSU;
-  InputGrabCode::statics(*g.world).input_status_for_event[0] = InputGrabCode::INPUT_BUTTON_EVENT_ + 1;
-  g.frame();
+  releaseOver(Stage4Code::ITEM_HATIMITSU, 1);
   EXPECT_TRUE(g.world->log().contains("playCode.release:8"));
   EXPECT_EQ(st().obj_hatimitsu_on, 0);
   EXPECT_EQ(play().wait_timer, 0);
@@ -285,8 +264,7 @@ TEST_F(Stage4, ARetryStartsFromTheBeginning) {
   honeyOnDesk();
   g.tap(obj("INPUT_BUTTON_EVENT_1"));
   ASSERT_EQ(st().obj_hatimitsu_on, 1);
-  g.hub().setChangeState(MainProcessCode::STATE_MISS, 1);
-  g.frame();
+  leave();
   enter();
   const Stage4Code::Statics& s = st();
   for (std::int32_t v : {s.obj_door, s.obj_kuma, s.obj_desk, s.obj_reizouko, s.obj_hatimistu, s.obj_hatimitsu_on})
@@ -298,19 +276,8 @@ TEST_F(Stage4, ARetryStartsFromTheBeginning) {
 // ---- layout of the room
 
 TEST_F(Stage4, EveryTapTargetIsReachableOnItsPageAndClearOfTheBanner) {
-  for (int n = 0; n < 4; ++n) obj("INPUT_BUTTON_EVENT_" + std::to_string(n)).setActive(true);
   // The fridge's target (2) and the honey's (3) are never live together.
-  expectTargetsFit({{&obj("INPUT_BUTTON_EVENT_0"), 0}, {&obj("INPUT_BUTTON_EVENT_1"), 0},
-                    {&obj("INPUT_BUTTON_EVENT_2"), -9}, {&obj("INPUT_BUTTON_EVENT_3"), -9}},
-                   {{2, 3}});
-  // Each reaches a finger on its page, not a page button drawn above it.
-  obj("INPUT_BUTTON_EVENT_3").setActive(false);
-  for (const char* n : {"INPUT_BUTTON_EVENT_0", "INPUT_BUTTON_EVENT_1"}) EXPECT_EQ(hitAt(obj(n)), &obj(n)) << n;
-  toLeftPage();
-  EXPECT_EQ(hitAt(obj("INPUT_BUTTON_EVENT_2")), &obj("INPUT_BUTTON_EVENT_2"));
-  obj("INPUT_BUTTON_EVENT_2").setActive(false);
-  obj("INPUT_BUTTON_EVENT_3").setActive(true);
-  EXPECT_EQ(hitAt(obj("INPUT_BUTTON_EVENT_3")), &obj("INPUT_BUTTON_EVENT_3"));
+  expectTargetsLaidOut({{event(2), event(3)}});
 }
 
 }  // namespace

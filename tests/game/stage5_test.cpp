@@ -6,27 +6,23 @@
 // the three pages.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "game_world.h"
-#include "platform/text_label.h"
-#include "play/play_code.h"
-#include "room_checks.h"
 #include "stage_fixture.h"
 #include "stages/stage5_code.h"
 
 namespace escape::testing {
 namespace {
 
-std::string event(int n) { return "INPUT_BUTTON_EVENT_" + std::to_string(n); }
-
 struct Stage5 : StageFixture<Stage5Code, 5> {
+  std::vector<PageTarget> targets() const override {
+    return eventTargets({kCenter, kCenter, kCenter, kLeft, kLeft, kLeft});
+  }
   // The objects whose visibility the stage sets, shown ones listed.
-  std::vector<std::string> shownObjects() {
+  std::vector<std::string> shownObjects() override {
     return shownAmong({"stone0", "stone1", "stone2", "man_leg0", "man_leg1", "man_leg2", "floor_up0", "floor_up1",
                        "floor_up2", "floor_down0", "floor_down1", "floor_down2", "dokan_red", "INPUT_BUTTON_EVENT_0",
                        "INPUT_BUTTON_EVENT_1", "INPUT_BUTTON_EVENT_2", "INPUT_BUTTON_EVENT_3", "INPUT_BUTTON_EVENT_4",
@@ -34,14 +30,6 @@ struct Stage5 : StageFixture<Stage5Code, 5> {
                        "anim_man_osiri_loop2", "anim_man_dokan_up", "anim_yakuza_run_move",
                        "anim_yakuza_run_move_stop"});
   }
-  GameObject& frameButton(const char* path) { return *play().objectPlayBase->find(path); }
-  // A page button, then the slide waited out.
-  void turn(const char* button) {
-    g.tap(frameButton(button));
-    g.frames(framesToZero(PlayCode::kPageSlideWait) + 2);
-  }
-  void toLeftPage() { turn(PlayCode::kLeftButtonPath); }
-  void toCentrePage() { turn(play().page == PlayCode::PAGE_LEFT ? PlayCode::kRightButtonPath : PlayCode::kLeftButtonPath); }
   // Pipe i's stone taken (the popup closed).
   void takeStone(int i) {
     g.tap(obj(event(i)));
@@ -52,17 +40,15 @@ struct Stage5 : StageFixture<Stage5Code, 5> {
   }
   // The stone in slot s dragged onto board j, on the left page.
   void weigh(int s, int j) {
-    if (play().page != PlayCode::PAGE_LEFT) toLeftPage();
+    toPage(PlayCode::PAGE_LEFT);
     drag(slot(s), at(event(Stage5Code::FIRST_BOARD + j)));
   }
   // Every stone taken and every board down; back on the centre page with the middle pipe red.
   void allBoardsDown() {
     takeStones();
     for (int j = 0; j < 3; ++j) weigh(j, j);
-    toCentrePage();
+    toPage(PlayCode::PAGE_CENTER);
   }
-  bool holds(std::int32_t item) { return std::ranges::find(play().items, item) != play().items.end(); }
-  GameObject* hitAt(GameObject& o) { return testing::hitAt(g, o); }
 };
 
 const std::vector<std::string> kStart{"stone0",    "stone1",    "stone2",
@@ -88,7 +74,7 @@ TEST_F(Stage5, EachPluggedPipeGivesItsOwnStoneAndNeverLoses) {
     EXPECT_EQ(st().obj_dokan[static_cast<std::size_t>(i)], 1);
     EXPECT_TRUE(play().popup_item);
     EXPECT_TRUE(holds(Stage5Code::ITEM_STONE + i));
-    EXPECT_EQ(g.hubState().objectItemBase->find("anim/base/text")->get<TextLabel>()->text, "漬物石をゲット！");
+    EXPECT_EQ(popupText(), "漬物石をゲット！");
     EXPECT_FALSE(shown("stone" + std::to_string(i)));
     EXPECT_TRUE(shown(event(i))) << "the open pipe can still be tapped";
     EXPECT_EQ(play().gameover_timer, 0);
@@ -115,7 +101,7 @@ TEST_F(Stage5, PlayedThroughToTheClearScreen) {
   EXPECT_EQ(shownObjects(), (std::vector<std::string>{"floor_down0", "floor_down1", "floor_down2", "dokan_red",
                                                       event(0), event(1), event(2)}));
   for (int s = 0; s < 5; ++s) EXPECT_EQ(play().items[static_cast<std::size_t>(s)], -1);
-  toCentrePage();
+  toPage(PlayCode::PAGE_CENTER);
 
   // 2. Into the red pipe.
   g.tap(obj(event(1)));
@@ -194,7 +180,7 @@ TEST_F(Stage5, ACrawlIntoAnyOtherOpenPipeGetsTheHeroStuck) {
          t.takeStones();
          t.weigh(0, 0);
          t.weigh(1, 1);
-         t.toCentrePage();
+         t.toPage(PlayCode::PAGE_CENTER);
        },
        1},
       {"the left pipe, the middle one red", [](Stage5& t) { t.allBoardsDown(); }, 0},
@@ -202,7 +188,7 @@ TEST_F(Stage5, ACrawlIntoAnyOtherOpenPipeGetsTheHeroStuck) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (g.hubState().main_state != MainProcessCode::STATE_PLAY) enter();  // a retry after the last case's miss
+    reenter();
     c.setup(*this);
     const std::size_t i = static_cast<std::size_t>(c.pipe);
     const std::string n = std::to_string(c.pipe);
@@ -232,11 +218,7 @@ TEST_F(Stage5, ACrawlIntoAnyOtherOpenPipeGetsTheHeroStuck) {
     const int counted = 1 + 1 + 118 + 2 + 118 + 2;
     g.frames(framesToZero(7) - counted - 1);
     EXPECT_TRUE(playing("anim_yakuza_run_move_stop")) << "the yakuza stands there until the miss screen";
-    EXPECT_EQ(g.hubState().change_state, 0);
-    g.frame();
-    EXPECT_EQ(g.hubState().change_state, MainProcessCode::STATE_MISS);
-    g.frames(framesToZero(0.5f) + 1);
-    EXPECT_EQ(g.hubState().main_state, MainProcessCode::STATE_MISS);
+    expectScreenNextFrame(MainProcessCode::STATE_MISS);
   }
 }
 
@@ -284,14 +266,14 @@ TEST_F(Stage5, WrongDropsLeaveTheStoneInItsSlot) {
   EXPECT_EQ(play().grab_release, -1);
   EXPECT_EQ(play().items[1], 10);
   // On a pipe: no board moves, and no crawl starts.
-  toCentrePage();
+  toPage(PlayCode::PAGE_CENTER);
   drag(slot(2), at(event(2)));
   EXPECT_TRUE(g.world->log().contains("event_grab:2"));
   EXPECT_EQ(play().items[2], 11);
   EXPECT_EQ(st().obj_dokan[2], 1);
   EXPECT_EQ(play().gameover_timer, 0);
   // An item that is not a stone, over a raised board.
-  toLeftPage();
+  toPage(PlayCode::PAGE_LEFT);
   play().items[3] = 8;
   drag(slot(3), at(event(4)));
   EXPECT_TRUE(g.world->log().contains("playCode.release:8"));
@@ -314,8 +296,7 @@ TEST_F(Stage5, ARetryStartsFromTheBeginning) {
   g.tap(obj(event(0)));
   g.frames(framesToZero(2) + 1);
   ASSERT_EQ(st().obj_dokan[0], 2);
-  g.hub().setChangeState(MainProcessCode::STATE_MISS, 1);
-  g.frame();
+  leave();
   enter();
   EXPECT_EQ(st().obj_dokan, (std::array<std::int32_t, 3>{0, 0, 0}));
   EXPECT_EQ(st().obj_floor, (std::array<std::int32_t, 3>{0, 0, 0}));
@@ -327,13 +308,9 @@ TEST_F(Stage5, ARetryStartsFromTheBeginning) {
 // ---- layout of the room
 
 TEST_F(Stage5, EveryTapTargetIsReachableOnItsPageAndClearOfTheBanner) {
-  std::vector<RoomTarget> targets;
-  for (int n = 0; n < 6; ++n) targets.push_back({&obj(event(n)), n < 3 ? 0.0f : -9.0f});
-  expectTargetsFit(targets);
-  for (int n = 0; n < 3; ++n) EXPECT_EQ(hitAt(obj(event(n))), &obj(event(n))) << n;
-  toLeftPage();
-  for (int n = 3; n < 6; ++n) EXPECT_EQ(hitAt(obj(event(n))), &obj(event(n))) << n;
-  // What the escape shows on the right page lies on it.
+  expectTargetsLaidOut();
+  // What the escape shows on the right page lies on it (seen from the left page, its centre is at 18).
+  toPage(PlayCode::PAGE_LEFT);
   EXPECT_GT(at("anim_man_dokan_up").x, 4.5f + 9);
   EXPECT_LT(at("anim_man_dokan_up").x, 13.5f + 9);
 }

@@ -11,25 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "data/data_code.h"
-#include "game_world.h"
-#include "platform/collider.h"
-#include "platform/sprite.h"
-#include "platform/text_label.h"
-#include "play/play_code.h"
 #include "stage_fixture.h"
-#include "stage_room_checks.h"
 #include "stages/stage7_code.h"
 
 namespace escape::testing {
 namespace {
 
-std::string target(int n) { return "INPUT_BUTTON_EVENT_" + std::to_string(n); }
-// Peel 2's target lies on the right page; the doors and the other peels on the centre page.
-std::int32_t pageOf(int n) { return n == 4 ? PlayCode::PAGE_RIGHT : PlayCode::PAGE_CENTER; }
-
 struct Stage7 : StageFixture<Stage7Code, 7> {
-  std::vector<std::string> shownObjects() {
+  // Peel 2's target lies on the right page; the doors and the other peels on the centre page.
+  std::vector<PageTarget> targets() const override {
+    return eventTargets({kCenter, kCenter, kCenter, kCenter, kRight});
+  }
+  std::vector<std::string> shownObjects() override {
     return shownAmong({"door_side_open0", "door_side_close0", "door_side_open1", "door_side_close1", "banana_kawa0",
                        "banana_kawa1", "banana_kawa2", "INPUT_BUTTON_EVENT_0", "INPUT_BUTTON_EVENT_1",
                        "INPUT_BUTTON_EVENT_2", "INPUT_BUTTON_EVENT_3", "INPUT_BUTTON_EVENT_4", "anim_man_banana",
@@ -38,23 +31,9 @@ struct Stage7 : StageFixture<Stage7Code, 7> {
   std::vector<std::string> shownScenes() {
     return shownAmong({"anim_man_banana", "anim_man_run_loop", "anim_yakuza_run_move_banana", "anim_yakuza_run_move_stop"});
   }
-  GameObject& frameButton(const char* path) { return *play().objectPlayBase->find(path); }
-  void turnTo(std::int32_t page) { testing::turnTo(*this, page); }
-  // A tap on target n from its own page.
-  void tapTarget(int n) { tapOnPage(*this, target(n), pageOf(n)); }
   void pickUp(int peel) {
-    tapTarget(2 + peel);
+    tapOn(2 + peel);
     closePopup();
-  }
-  void reenter() {
-    if (g.hubState().main_state != MainProcessCode::STATE_PLAY) enter();
-  }
-  void expectScreenAfter(float seconds, std::int32_t state, int counted) {
-    testing::expectScreenAfter(*this, seconds, state, counted);
-  }
-  void leave() {
-    g.hub().setChangeState(MainProcessCode::STATE_MISS, 1);
-    g.frame();
   }
 };
 
@@ -72,30 +51,30 @@ TEST_F(Stage7, StartsWithBothDoorsShutAndThreePeelsOnTheFloor) {
   EXPECT_EQ(play().stageCode[7], play().objectStage->get<StageScript>());
   EXPECT_FALSE(frameButton(PlayCode::kLeftButtonPath).activeSelf()) << "no left page";
   EXPECT_TRUE(frameButton(PlayCode::kRightButtonPath).activeSelf());
-  turnTo(PlayCode::PAGE_RIGHT);
+  toPage(PlayCode::PAGE_RIGHT);
   EXPECT_FALSE(frameButton(PlayCode::kRightButtonPath).activeSelf());
   EXPECT_TRUE(frameButton(PlayCode::kLeftButtonPath).activeSelf());
 }
 
 TEST_F(Stage7, PlayedThroughToTheClearScreen) {
   // 1. Peel 0, leaving peel 1.
-  tapTarget(2);
+  tapOn(2);
   EXPECT_EQ(st().obj_banana_kawa, (std::array<std::int32_t, 3>{1, 0, 0}));
   EXPECT_EQ(play().items[0], 15);
-  EXPECT_EQ(g.hubState().objectItemBase->find("anim/base/text")->get<TextLabel>()->text, "バナナの皮をゲット！");
+  EXPECT_EQ(popupText(), "バナナの皮をゲット！");
   closePopup();
-  EXPECT_EQ(shownAmong({"banana_kawa0", "banana_kawa1", target(2).c_str(), target(3).c_str()}),
-            (std::vector<std::string>{"banana_kawa1", target(3)}));
+  EXPECT_EQ(shownAmong({"banana_kawa0", "banana_kawa1", event(2).c_str(), event(3).c_str()}),
+            (std::vector<std::string>{"banana_kawa1", event(3)}));
   // 2. The first tap only opens door 1.
-  tapTarget(1);
+  tapOn(1);
   EXPECT_EQ(st().obj_door_side1, 1);
-  EXPECT_EQ(shownAmong({"door_side_open1", "door_side_close1", target(1).c_str()}),
-            (std::vector<std::string>{"door_side_open1", target(1)}));
+  EXPECT_EQ(shownAmong({"door_side_open1", "door_side_close1", event(1).c_str()}),
+            (std::vector<std::string>{"door_side_open1", event(1)}));
   EXPECT_EQ(play().clear_timer, 0);
   g.frames(30);
   EXPECT_EQ(shownScenes(), std::vector<std::string>{});
   // 3. The second is the run: the yakuza chasing him skids on peel 1.
-  tapTarget(1);
+  tapOn(1);
   EXPECT_EQ(st().obj_door_side1, 1);
   EXPECT_FLOAT_EQ(play().clear_timer, 4 - kDt);
   EXPECT_EQ(play().gameover_timer, 0);
@@ -106,7 +85,7 @@ TEST_F(Stage7, PlayedThroughToTheClearScreen) {
   g.frames(70);  // past 1 s: he runs on
   EXPECT_EQ(shownScenes(), (std::vector<std::string>{"anim_man_run_loop", "anim_yakuza_run_move_banana"}));
   // Nothing counts any more: door 0 stays shut.
-  tapTarget(0);
+  tapOn(0);
   EXPECT_EQ(st().obj_door_side0, 0);
   EXPECT_EQ(play().gameover_timer, 0);
   expectScreenAfter(4, MainProcessCode::STATE_SUCCESS, 1 + 1 + 70 + 2);
@@ -128,8 +107,8 @@ TEST_F(Stage7, ThePeelsChooseTheRun) {
     reenter();
     for (int i = 0; i < 3; ++i)
       if (c.peels[static_cast<std::size_t>(i)]) pickUp(i);
-    tapTarget(1);
-    tapTarget(1);
+    tapOn(1);
+    tapOn(1);
     EXPECT_EQ(st().obj_banana_kawa, c.peels);
     g.frame();  // after 0 s
     const bool wins = c.scene == Scene::Escape;
@@ -157,7 +136,7 @@ TEST_F(Stage7, Door0LosesAtAnyTime) {
   };
   const std::vector<Case> cases{
       {"at the start", [](Stage7&) {}},
-      {"with peel 0 picked up and door 1 open", [](Stage7& t) { t.pickUp(0); t.tapTarget(1); }},
+      {"with peel 0 picked up and door 1 open", [](Stage7& t) { t.pickUp(0); t.tapOn(1); }},
       {"with every peel picked up", [](Stage7& t) { t.pickUp(0); t.pickUp(1); t.pickUp(2); }},
   };
   for (const Case& c : cases) {
@@ -165,10 +144,10 @@ TEST_F(Stage7, Door0LosesAtAnyTime) {
     reenter();
     c.setup(*this);
     const auto peels = st().obj_banana_kawa;
-    tapTarget(0);
+    tapOn(0);
     EXPECT_EQ(st().obj_door_side0, 1);
     EXPECT_EQ(st().obj_banana_kawa, peels);
-    EXPECT_EQ(shownAmong({"door_side_open0", "door_side_close0", target(0).c_str()}),
+    EXPECT_EQ(shownAmong({"door_side_open0", "door_side_close0", event(0).c_str()}),
               std::vector<std::string>{"door_side_open0"});
     EXPECT_EQ(shownScenes(), std::vector<std::string>{});
     EXPECT_FLOAT_EQ(play().gameover_timer, 2 - kDt);
@@ -179,12 +158,12 @@ TEST_F(Stage7, Door0LosesAtAnyTime) {
 
 TEST_F(Stage7, APeelIsPickedUpOnlyOnce) {
   pickUp(1);
-  obj(target(3)).setActive(true);  // the event a second tap would post
-  tapTarget(3);
+  obj(event(3)).setActive(true);  // the event a second tap would post
+  tapOn(3);
   EXPECT_EQ(st().obj_banana_kawa, (std::array<std::int32_t, 3>{0, 1, 0}));
   EXPECT_FALSE(play().popup_item);
   EXPECT_EQ(play().items, (std::array<std::int32_t, 5>{16, -1, -1, -1, -1}));
-  EXPECT_FALSE(shown(target(3)));
+  EXPECT_FALSE(shown(event(3)));
   EXPECT_FALSE(shown("banana_kawa1"));
 }
 
@@ -193,7 +172,7 @@ TEST_F(Stage7, DroppedPeelsChangeNothing) {
   pickUp(0);
   for (int n : {0, 1, 3}) {
     SCOPED_TRACE(n);
-    drag(slot(0), at(target(n)));
+    drag(slot(0), at(event(n)));
     EXPECT_TRUE(g.world->log().contains("event_grab:" + std::to_string(n)));
     EXPECT_TRUE(g.world->log().contains("playCode.release:15"));
     EXPECT_EQ(play().grab_release, -1);
@@ -211,7 +190,7 @@ TEST_F(Stage7, DroppedPeelsChangeNothing) {
 TEST_F(Stage7, ARetryStartsFromTheBeginning) {
   pickUp(0);
   pickUp(2);
-  tapTarget(1);
+  tapOn(1);
   ASSERT_EQ(st().obj_door_side1, 1);
   leave();
   enter();
@@ -231,30 +210,12 @@ TEST_F(Stage7, TheDelayedCallTargetsByName) {
       {"invoke_show_anim_yakuza_run_move_stop", "anim_yakuza_run_move_stop", true},
       {"invoke_show_anim_yakuza_run_move_banana", "anim_yakuza_run_move_banana", true},
   };
-  expectShowCalls(*this, calls);
+  expectShowCalls(calls);
 }
 
 // ---- layout of the room
 
-TEST_F(Stage7, EveryTapTargetIsReachableOnItsPageAndClearOfTheFrameAndTheBanner) {
-  std::vector<Rect> rects;
-  for (int n = 0; n < 5; ++n) {
-    float centre = pageOf(n) == PlayCode::PAGE_RIGHT ? 9.0f : 0.0f;
-    rects.push_back(checkedTargetArea(obj(target(n)), centre));
-  }
-  for (std::size_t i = 0; i < rects.size(); ++i)
-    for (std::size_t j = i + 1; j < rects.size(); ++j) {
-      EXPECT_TRUE(apart(rects[i], rects[j])) << "targets " << i << " and " << j << " overlap";
-    }
-  for (std::int32_t page : {PlayCode::PAGE_CENTER, PlayCode::PAGE_RIGHT}) {
-    turnTo(page);
-    for (int n = 0; n < 5; ++n) {
-      if (pageOf(n) != page) continue;
-      GameObject& o = obj(target(n));
-      EXPECT_EQ(hitAt(g, o), &o) << o.name();
-    }
-  }
-}
+TEST_F(Stage7, EveryTapTargetIsReachableOnItsPageAndClearOfTheFrameAndTheBanner) { expectTargetsLaidOut(); }
 
 }  // namespace
 }  // namespace escape::testing

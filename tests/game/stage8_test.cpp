@@ -6,29 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <span>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "game_world.h"
-#include "platform/text_label.h"
-#include "play/play_code.h"
-#include "paged_room_fixture.h"
+#include "stage_fixture.h"
 #include "stages/stage8_code.h"
 
 namespace escape::testing {
 namespace {
 
-constexpr std::int32_t kLeft = PlayCode::PAGE_LEFT;
-constexpr std::int32_t kCenter = PlayCode::PAGE_CENTER;
-constexpr std::int32_t kRight = PlayCode::PAGE_RIGHT;
-
-// The page each tap target stands on, by event number.
-constexpr std::int32_t kPageOf[] = {kRight, kCenter, kLeft, kLeft, kLeft, kLeft, kCenter, kCenter};
-
-struct Stage8 : PagedRoomFixture<Stage8Code, 8> {
-  std::span<const std::int32_t> pages() const override { return kPageOf; }
+struct Stage8 : StageFixture<Stage8Code, 8> {
+  std::vector<PageTarget> targets() const override {
+    return eventTargets({kRight, kCenter, kLeft, kLeft, kLeft, kLeft, kCenter, kCenter});
+  }
   // The objects whose visibility the stage sets, shown ones listed.
   std::vector<std::string> shownObjects() override {
     return shownAmong({"moufu", "pipe_isu", "reizouko_close", "reizouko_open", "azi", "neko_goron", "neko_taberu",
@@ -38,7 +29,6 @@ struct Stage8 : PagedRoomFixture<Stage8Code, 8> {
                        "INPUT_BUTTON_EVENT_4", "INPUT_BUTTON_EVENT_5", "INPUT_BUTTON_EVENT_6",
                        "INPUT_BUTTON_EVENT_7"});
   }
-  std::size_t logLines() { return g.world->log().lines().size(); }
 
   // The steps of the solution, each from the end of the one before.
   void takeFish() {
@@ -74,7 +64,7 @@ TEST_F(Stage8, StartsWithTheLandlordAsleepAndEveryPageOpen) {
   EXPECT_TRUE(g.world->log().contains("stage 8 init..."));
   EXPECT_EQ(state(), std::vector<std::byte>(8 * sizeof(std::int32_t))) << "all eight flags 0";
   EXPECT_EQ(shownObjects(), kStart);
-  EXPECT_EQ(play().objectPlayBase->find(PlayCode::kHeaderTextPath)->get<TextLabel>()->text, "ステージ 9");
+  EXPECT_EQ(headerText(), "ステージ 9");
   EXPECT_EQ(play().stageCode[8], play().objectStage->get<StageScript>());
   EXPECT_TRUE(frameButton(PlayCode::kLeftButtonPath).activeSelf());
   EXPECT_TRUE(frameButton(PlayCode::kRightButtonPath).activeSelf());
@@ -96,7 +86,7 @@ TEST_F(Stage8, PlayedThroughToTheClearScreen) {
   tapOn(3);
   EXPECT_EQ(st().obj_azi, 2);
   EXPECT_EQ(play().items[0], Stage8Code::ITEM_AZI);
-  EXPECT_EQ(g.hubState().objectItemBase->find("anim/base/text")->get<TextLabel>()->text, "アジをゲット！");
+  EXPECT_EQ(popupText(), "アジをゲット！");
   closePopup();
   EXPECT_FALSE(shown("azi"));
   EXPECT_FALSE(shown("INPUT_BUTTON_EVENT_3"));
@@ -123,7 +113,7 @@ TEST_F(Stage8, PlayedThroughToTheClearScreen) {
   tapOn(5);
   EXPECT_EQ(st().obj_moufu, 1);
   EXPECT_EQ(play().items[0], Stage8Code::ITEM_MOUFU);
-  EXPECT_EQ(g.hubState().objectItemBase->find("anim/base/text")->get<TextLabel>()->text, "毛布をゲット！");
+  EXPECT_EQ(popupText(), "毛布をゲット！");
   closePopup();
   EXPECT_FALSE(shown("moufu"));
   EXPECT_FALSE(shown("INPUT_BUTTON_EVENT_5"));
@@ -161,12 +151,7 @@ TEST_F(Stage8, PlayedThroughToTheClearScreen) {
   g.frames(framesToZero(3) - counted - 1);
   EXPECT_TRUE(shown("anim_man_run_loop")) << "the run lasts until the clear screen";
   EXPECT_FALSE(shown("anim_ooya_run_move_stop"));
-  EXPECT_EQ(g.hubState().change_state, 0);
-  g.frame();
-  EXPECT_EQ(g.hubState().change_state, MainProcessCode::STATE_SUCCESS);
-  g.frames(framesToZero(0.5f));
-  EXPECT_EQ(g.hubState().main_state, MainProcessCode::STATE_SUCCESS);
-  EXPECT_EQ(play().objectStage, nullptr);
+  expectScreenNextFrame(MainProcessCode::STATE_SUCCESS);
 }
 
 // The only losing move: through the open door while the landlord lies uncovered.
@@ -190,7 +175,7 @@ TEST_F(Stage8, TheOpenDoorWithTheLandlordUncoveredLetsHimCatchTheHero) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (g.hubState().main_state != MainProcessCode::STATE_PLAY) enter();  // a retry after the last case's miss
+    reenter();
     c.setup(*this);
     ASSERT_EQ(st().obj_ooya, 0);
     tapOn(0);
@@ -204,14 +189,9 @@ TEST_F(Stage8, TheOpenDoorWithTheLandlordUncoveredLetsHimCatchTheHero) {
     EXPECT_TRUE(shown("anim_ooya_run_move_stop"));
     EXPECT_TRUE(playing("anim_ooya_run_move_stop"));
     EXPECT_TRUE(shown("ooya_neru")) << "the flags stay as they were";
-    g.frames(framesToZero(4) - 4);
+    g.frames(framesToZero(4) - 3);
     EXPECT_TRUE(playing("anim_ooya_run_move_stop")) << "the chase lasts until the miss screen";
-    EXPECT_EQ(g.hubState().change_state, 0);
-    g.frames(2);
-    EXPECT_EQ(g.hubState().change_state, MainProcessCode::STATE_MISS);
-    g.frames(framesToZero(0.5f) + 1);
-    EXPECT_EQ(g.hubState().main_state, MainProcessCode::STATE_MISS);
-    EXPECT_EQ(play().objectStage, nullptr);
+    expectScreenNextFrame(MainProcessCode::STATE_MISS);
   }
 }
 
@@ -322,7 +302,7 @@ TEST_F(Stage8, TheChairComesFreeWithTheBlanketAndNothingTakesIt) {
   EXPECT_EQ(play().items[0], Stage8Code::ITEM_MOUFU);
   EXPECT_EQ(play().items[1], Stage8Code::ITEM_ISU);
   EXPECT_TRUE(play().popup_item);
-  EXPECT_EQ(g.hubState().objectItemBase->find("anim/base/text")->get<TextLabel>()->text, "パイプ椅子をゲット！");
+  EXPECT_EQ(popupText(), "パイプ椅子をゲット！");
   closePopup();
   EXPECT_FALSE(shown("pipe_isu"));
   EXPECT_FALSE(shown("INPUT_BUTTON_EVENT_4"));
@@ -336,8 +316,7 @@ TEST_F(Stage8, ARetryStartsFromTheBeginning) {
   wrapLandlord();
   tapOn(0);
   ASSERT_EQ(st().obj_door, 1);
-  g.hub().setChangeState(MainProcessCode::STATE_MISS, 1);
-  g.frame();
+  leave();
   enter();
   EXPECT_EQ(state(), std::vector<std::byte>(8 * sizeof(std::int32_t)));
   EXPECT_EQ(shownObjects(), kStart);
@@ -349,7 +328,7 @@ TEST_F(Stage8, ARetryStartsFromTheBeginning) {
 
 TEST_F(Stage8, EveryTapTargetIsReachableOnItsPageAndClearOfTheFrameAndTheBanner) {
   // Only the fridge and the fish inside it share a place, and they are never live together.
-  expectFingerSizedTargetsOnTheirPages({{2, 3}});
+  expectTargetsLaidOut({{event(2), event(3)}});
 }
 
 }  // namespace

@@ -7,34 +7,26 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <span>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "game_world.h"
-#include "platform/text_label.h"
-#include "play/play_code.h"
-#include "paged_room_fixture.h"
+#include "stage_fixture.h"
 #include "stages/stage9_code.h"
 
 namespace escape::testing {
 namespace {
 
-constexpr std::int32_t kLeft = PlayCode::PAGE_LEFT;
-constexpr std::int32_t kCenter = PlayCode::PAGE_CENTER;
-constexpr std::int32_t kRight = PlayCode::PAGE_RIGHT;
 constexpr std::int32_t kHata = Stage9Code::ITEM_HATA;
 constexpr std::int32_t kPistol = Stage9Code::ITEM_PISTOL;
-
-// The page each tap target stands on, by event number.
-constexpr std::int32_t kPageOf[] = {kCenter, kCenter, kCenter, kLeft, kCenter, kRight};
 
 const std::string kTrainClose = std::string(Stage9Code::TRAIN) + "train_close";
 const std::string kTrainOpen = std::string(Stage9Code::TRAIN) + "train_open";
 
-struct Stage9 : PagedRoomFixture<Stage9Code, 9> {
-  std::span<const std::int32_t> pages() const override { return kPageOf; }
+struct Stage9 : StageFixture<Stage9Code, 9> {
+  std::vector<PageTarget> targets() const override {
+    return eventTargets({kCenter, kCenter, kCenter, kLeft, kCenter, kRight});
+  }
   // The objects whose visibility the stage sets, shown ones listed.
   std::vector<std::string> shownObjects() override {
     return shownAmong({"hata", "pistol", "keikan_front", "man_kyoro", "anim_man_nobori_loop0",
@@ -81,7 +73,7 @@ TEST_F(Stage9, StartsWithTheFightOnAndEveryPageOpen) {
   EXPECT_EQ(state(), std::vector<std::byte>(6 * sizeof(std::int32_t))) << "all six flags 0";
   EXPECT_EQ(shownObjects(), kStart);
   EXPECT_TRUE(playing("anim_kenka_loop"));
-  EXPECT_EQ(play().objectPlayBase->find(PlayCode::kHeaderTextPath)->get<TextLabel>()->text, "ステージ 10");
+  EXPECT_EQ(headerText(), "ステージ 10");
   EXPECT_EQ(play().stageCode[9], play().objectStage->get<StageScript>());
   EXPECT_TRUE(frameButton(PlayCode::kLeftButtonPath).activeSelf());
   EXPECT_TRUE(frameButton(PlayCode::kRightButtonPath).activeSelf());
@@ -92,12 +84,12 @@ TEST_F(Stage9, PlayedThroughToTheClearScreen) {
   tapOn(0);
   EXPECT_EQ(st().obj_hata, 1);
   EXPECT_EQ(play().items[0], kHata);
-  EXPECT_EQ(g.hubState().objectItemBase->find("anim/base/text")->get<TextLabel>()->text, "旗をゲット！");
+  EXPECT_EQ(popupText(), "旗をゲット！");
   closePopup();
   tapOn(1);
   EXPECT_EQ(st().obj_pistol, 1);
   EXPECT_EQ(play().items[1], kPistol);
-  EXPECT_EQ(g.hubState().objectItemBase->find("anim/base/text")->get<TextLabel>()->text, "ピストルをゲット！");
+  EXPECT_EQ(popupText(), "ピストルをゲット！");
   closePopup();
   EXPECT_FALSE(shown("hata"));
   EXPECT_FALSE(shown("pistol"));
@@ -197,12 +189,7 @@ TEST_F(Stage9, PlayedThroughToTheClearScreen) {
   const int counted = 1 + 1 + 118 + 2;
   g.frames(framesToZero(7) - counted - 1);
   EXPECT_TRUE(playing("anim_train_out")) << "the train leaves until the clear screen";
-  EXPECT_EQ(g.hubState().change_state, 0);
-  g.frame();
-  EXPECT_EQ(g.hubState().change_state, MainProcessCode::STATE_SUCCESS);
-  g.frames(framesToZero(0.5f));
-  EXPECT_EQ(g.hubState().main_state, MainProcessCode::STATE_SUCCESS);
-  EXPECT_EQ(play().objectStage, nullptr);
+  expectScreenNextFrame(MainProcessCode::STATE_SUCCESS);
 }
 
 // Touching the fight while it goes on, by a tap or by dropping either item on it, misses.
@@ -233,7 +220,7 @@ TEST_F(Stage9, TouchingTheFightTurnsTheFightersOnTheHero) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (g.hubState().main_state != MainProcessCode::STATE_PLAY) enter();  // a retry after the last case's miss
+    reenter();
     c.setup(*this);
     const auto items = play().items;
     if (c.touch == kTap) tapOn(3);
@@ -246,12 +233,7 @@ TEST_F(Stage9, TouchingTheFightTurnsTheFightersOnTheHero) {
     EXPECT_TRUE(shown("kenka_to_me"));
     EXPECT_FALSE(shown("anim_kenka_loop"));
     EXPECT_FALSE(shown("INPUT_BUTTON_EVENT_3"));
-    g.frames(framesToZero(3) - 2);
-    EXPECT_EQ(g.hubState().change_state, 0);
-    g.frames(2);
-    EXPECT_EQ(g.hubState().change_state, MainProcessCode::STATE_MISS);
-    g.frames(framesToZero(0.5f) + 1);
-    EXPECT_EQ(g.hubState().main_state, MainProcessCode::STATE_MISS);
+    expectScreenAfter(3, MainProcessCode::STATE_MISS, 1);
   }
 }
 
@@ -351,9 +333,9 @@ TEST_F(Stage9, DropsThatMatchNoRuleLeaveTheItemInItsSlot) {
   // Let go over the floor: no log line, the item stays.
   enter();
   takeBoth();
-  const std::size_t lines = g.world->log().lines().size();
+  const std::size_t lines = logLines();
   drag(slot(1), kFloor);
-  EXPECT_EQ(g.world->log().lines().size(), lines);
+  EXPECT_EQ(logLines(), lines);
   EXPECT_EQ(play().items[1], kPistol);
   EXPECT_EQ(play().grab_release, -1);
 }
@@ -381,8 +363,7 @@ TEST_F(Stage9, ARetryStartsFromTheBeginning) {
   endFight();
   callTrain();
   ASSERT_EQ(st().obj_train_door, 1);
-  g.hub().setChangeState(MainProcessCode::STATE_MISS, 1);
-  g.frame();
+  leave();
   enter();
   EXPECT_EQ(state(), std::vector<std::byte>(6 * sizeof(std::int32_t)));
   EXPECT_EQ(shownObjects(), kStart);
@@ -393,7 +374,7 @@ TEST_F(Stage9, ARetryStartsFromTheBeginning) {
 // ---- layout of the platform
 
 TEST_F(Stage9, EveryTapTargetIsReachableOnItsPageAndClearOfTheFrameAndTheBanner) {
-  expectFingerSizedTargetsOnTheirPages();
+  expectTargetsLaidOut();
 }
 
 }  // namespace
