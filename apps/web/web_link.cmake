@@ -1,5 +1,8 @@
 # How escape-web is linked, and the site that ./run.sh web serves (build-web/site/).
-option(ESCAPE_WEB_EXCEPTIONS "Build the browser target with C++ exceptions (-fexceptions)" ON)
+# C++ exceptions as WebAssembly's own (-fwasm-exceptions): a call that may throw costs nothing
+# until it throws. Emscripten's older JavaScript exceptions (-fexceptions) route every such call
+# through a JavaScript trampoline, which was most of an idle frame's cost and weighs more.
+option(ESCAPE_WEB_EXCEPTIONS "Build the browser target with C++ exceptions (-fwasm-exceptions)" ON)
 
 file(GLOB_RECURSE ESCAPE_WEB_JSON CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*.json)
 set(ESCAPE_WEB_LINK
@@ -15,8 +18,8 @@ foreach(lib ${ESCAPE_WEB_JS_LIBRARIES})
   list(APPEND ESCAPE_WEB_LINK "SHELL:--js-library ${lib}")
 endforeach()
 if(ESCAPE_WEB_EXCEPTIONS)
-  target_compile_options(escape_platform PUBLIC -fexceptions)
-  list(APPEND ESCAPE_WEB_LINK -fexceptions)
+  target_compile_options(escape_platform PUBLIC -fwasm-exceptions)
+  list(APPEND ESCAPE_WEB_LINK -fwasm-exceptions)
 endif()
 target_link_options(escape-web PRIVATE ${ESCAPE_WEB_LINK})
 # The services probe: the same page libraries, no packed files.
@@ -25,7 +28,7 @@ foreach(lib ${ESCAPE_WEB_JS_LIBRARIES})
   list(APPEND ESCAPE_WEB_PROBE_LINK "SHELL:--js-library ${lib}")
 endforeach()
 if(ESCAPE_WEB_EXCEPTIONS)
-  list(APPEND ESCAPE_WEB_PROBE_LINK -fexceptions)
+  list(APPEND ESCAPE_WEB_PROBE_LINK -fwasm-exceptions)
 endif()
 set_property(TARGET escape-web APPEND PROPERTY LINK_DEPENDS ${ESCAPE_WEB_JS_LIBRARIES} ${ESCAPE_WEB_JSON})
 

@@ -20,6 +20,7 @@
 #include "web/browser_share_sheet.h"
 #include "web/browser_storage.h"
 #include "web/console_analytics.h"
+#include "web/frame_pacer.h"
 #include "web/kept_notifications.h"
 #include "web/record_store.h"
 #include "web/screen_layout.h"
@@ -102,35 +103,39 @@ class WebApp {
 
   bool loadScene() { return world_->loadScene("scene"); }
 
-  // One animation frame of the browser.
-  void frame() {
-    if (stopped_) return;
-    const double now = emscripten_get_now();
-    const int target = world_->clock().targetFrameRate;
-    // A game that asks for fewer frames than the display shows skips animation frames.
-    if (target > 0 && now - last_ < 1000.0 / target - 4.0) return;
+  // One frame, at now (ms, the page's clock). Returns the milliseconds until the next frame (0:
+  // the display's next animation frame), or -1 when the game has ended and wants no more.
+  double frame(double now) {
+    if (stopped_) return -1;
+    if (!FramePacer::due(now, last_, world_->clock().targetFrameRate)) return 0;
     const double dt = std::clamp((now - last_) / 1000.0, 0.0, kMaxStep);
     last_ = now;
 
-    ScreenLayout layout = pageLayout();
-    if (!(layout == layout_)) {
-      layout_ = layout;
-      world_->setScreenSize(layout_.gameWidth(), layout_.gameHeight());
-      ads_.setScreenSize(layout_.gameWidth(), layout_.gameHeight());
-    }
     world_->touches().setFrameTouches(touches_.nextFrame(ads_, layout_.gameWidth()));
     world_->frame(static_cast<float>(dt));
-    canvas_.present(world_->drawList(), adBoxes(ads_.onScreen(), layout_.gameWidth()), layout_);
+    const bool drew = canvas_.present(world_->drawList(), adBoxes(ads_.onScreen(), layout_.gameWidth()), layout_);
     if (world_->takeAssetReleaseRequest()) canvas_.releaseUnused();
     if (app_.quitRequested()) {
       stopped_ = true;
-      emscripten_cancel_main_loop();
+      return -1;
     }
+    return pacer_.next(drew, touches_.gameGesture() || touches_.waiting() > 0);
+  }
+
+  // The page's size in CSS pixels and its device pixel ratio, when they change.
+  void resize(float cssWidth, float cssHeight, float pixelRatio) {
+    pacer_.wake();
+    ScreenLayout layout = fitScreen(cssWidth, cssHeight, pixelRatio);
+    if (layout == layout_) return;
+    layout_ = layout;
+    world_->setScreenSize(layout_.gameWidth(), layout_.gameHeight());
+    ads_.setScreenSize(layout_.gameWidth(), layout_.gameHeight());
   }
 
   // A finger event from the page, in CSS pixels on the canvas.
   void touch(int phase, float x, float y) {
     if (phase < 0 || phase > 3) return;
+    pacer_.wake();
     touches_.push(static_cast<TouchRouter::Phase>(phase), layout_.cssToGame({x, y}));
   }
 
@@ -139,6 +144,7 @@ class WebApp {
     if (hidden == hidden_) return;
     hidden_ = hidden;
     world_->setPaused(hidden);
+    pacer_.wake();
     last_ = emscripten_get_now();
   }
 
@@ -175,6 +181,7 @@ class WebApp {
   WebProbe probe_;
   TouchRouter touches_;
   CanvasPresenter canvas_;
+  FramePacer pacer_;
   double last_ = 0;
   bool hidden_ = false, stopped_ = false;
   std::string answer_;
@@ -184,8 +191,8 @@ bool startWebApp(const WebGame& game) {
   // The app lives as long as the page: the browser calls into it until the tab closes.
   auto* app = new WebApp(game);
   const bool loaded = app->loadScene();
+  // From here on the page runs the frames (escape_web_frame) and reports its size.
   escape_web_page_attach(app);
-  emscripten_set_main_loop_arg([](void* a) { static_cast<WebApp*>(a)->frame(); }, app, 0, 0);
   return loaded;
 }
 
@@ -194,6 +201,14 @@ bool startWebApp(const WebGame& game) {
 // ---- called by page.js
 
 extern "C" {
+
+EMSCRIPTEN_KEEPALIVE double escape_web_frame(void* app, double now) {
+  return static_cast<escape::WebApp*>(app)->frame(now);
+}
+
+EMSCRIPTEN_KEEPALIVE void escape_web_resize(void* app, float cssWidth, float cssHeight, float pixelRatio) {
+  static_cast<escape::WebApp*>(app)->resize(cssWidth, cssHeight, pixelRatio);
+}
 
 EMSCRIPTEN_KEEPALIVE void escape_web_touch(void* app, int phase, float x, float y) {
   static_cast<escape::WebApp*>(app)->touch(phase, x, y);

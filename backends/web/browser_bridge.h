@@ -44,9 +44,11 @@ char* escape_web_storage_set(const char* key, const char* value);
 
 // ---- page.js: the page around the game
 // Installs the page's event handlers for app (the WebApp that the exported escape_web_* functions
-// take) and the window.escape test hook.
+// take) and the window.escape test hook, and starts the frames: from then on the page calls
+// escape_web_frame when the last one asked, and escape_web_resize when the page's size changes.
 void escape_web_page_attach(void* app);
-// out receives the window's width and height in CSS pixels and the device pixel ratio.
+// out receives the window's width and height in CSS pixels and the device pixel ratio (the size
+// the game starts with).
 void escape_web_page_metrics(float* out3);
 // location.host of the page ("127.0.0.1:8642").
 char* escape_web_page_host();

@@ -1,6 +1,9 @@
 // The web backend's drawing: the packed frame of frame_packer.h drawn on a Canvas2D, sharp at
 // the device's pixel ratio. Pictures are the SVG (or PNG) files of assets/, loaded once as
 // images; texts use the browser's Japanese fonts; ads are drawn as marked placeholders.
+// Pictures are drawn from bitmaps of the size they are drawn at, made outside the frames where
+// the size is known in time (tinted as drawn), and so are the ads: a browser draws an SVG picture
+// anew, path by path, every time it is drawn, and a bitmap is copied at a fraction of that cost.
 // The page keeps the last frame so that a picture that finishes loading can be drawn at once.
 
 mergeInto(LibraryManager.library, {
@@ -9,11 +12,17 @@ mergeInto(LibraryManager.library, {
     ctx: null,
     strings: [],          // string number -> text
     images: null,    // picture path -> {img, ready, failed, used}
-    tinted: null,    // key -> canvas, most recently used last
+    rasters: null,   // key -> canvas, most recently used last
+    lastSize: null,  // picture path and tint -> the size it was last drawn at, "w x h"
+    latest: null,    // picture path and tint -> the bitmap of it made last (any size)
+    pending: null,   // key -> the function that makes its bitmap between frames
+    rasterPixels: 0, // the pixels of every kept bitmap together
     frame: null,          // the last frame, decoded
     redrawQueued: false,
+    firstFrameMarked: false,
     font: '"Hiragino Sans", "Hiragino Kaku Gothic ProN", "Noto Sans JP", "Noto Sans CJK JP", sans-serif',
-    maxTinted: 96,
+    maxRasters: 160,
+    maxRasterPixels: 16 * 1024 * 1024,  // 64 MB of bitmaps at most
     headerWords: 18,
     itemWords: 18,
     adWords: 5,
@@ -26,13 +35,20 @@ mergeInto(LibraryManager.library, {
       return EscapeCanvas.ctx;
     },
 
-    // The image of a picture path, loading it on first use; null until it can be drawn.
-    image: function(path) {
+    // The image of a picture path, loading it on first use; null until it can be drawn. want:
+    // the size and tint it is wanted at ({w, h, r, g, b}), so that the bitmap is made as soon
+    // as it loads, in its load handler, and the frame that first shows it only copies it.
+    image: function(path, want) {
       var entry = EscapeCanvas.images.get(path);
       if (!entry) {
-        entry = {img: new Image(), ready: false, failed: false, used: true};
+        entry = {img: new Image(), ready: false, failed: false, used: true, want: null};
         entry.img.decoding = 'async';
-        entry.img.onload = function() { entry.ready = true; EscapeCanvas.queueRedraw(); };
+        entry.img.onload = function() {
+          entry.ready = true;
+          var w = entry.want;
+          if (w && EscapeCanvas.images.get(path) === entry) EscapeCanvas.source(path, entry.img, w.w, w.h, w.r, w.g, w.b);
+          EscapeCanvas.queueRedraw();
+        };
         entry.img.onerror = function() {
           entry.failed = true;
           console.warn('escape: cannot load the picture assets/' + path);
@@ -41,15 +57,16 @@ mergeInto(LibraryManager.library, {
         EscapeCanvas.images.set(path, entry);
       }
       entry.used = true;
+      entry.want = want;
       return entry.ready ? entry.img : null;
     },
 
+    // Draws the last frame again on the next animation frame, unless a new frame is drawn first.
     queueRedraw: function() {
       if (EscapeCanvas.redrawQueued || !EscapeCanvas.frame) return;
       EscapeCanvas.redrawQueued = true;
       requestAnimationFrame(function() {
-        EscapeCanvas.redrawQueued = false;
-        EscapeCanvas.draw();
+        if (EscapeCanvas.redrawQueued) EscapeCanvas.draw();
       });
     },
 
@@ -58,39 +75,91 @@ mergeInto(LibraryManager.library, {
       return 'rgba(' + c(r) + ',' + c(g) + ',' + c(b) + ',' + Math.min(1, Math.max(0, a)) + ')';
     },
 
-    // The picture multiplied by a colour where it is not white, its own alpha kept; cached.
-    tint: function(path, img, w, h, r, g, b) {
-      var pw = Math.max(1, Math.min(4096, Math.ceil(w))), ph = Math.max(1, Math.min(4096, Math.ceil(h)));
-      var key = path + '|' + pw + 'x' + ph + '|' + r.toFixed(3) + ',' + g.toFixed(3) + ',' + b.toFixed(3);
-      var cached = EscapeCanvas.tinted.get(key);
-      if (cached) {
-        EscapeCanvas.tinted.delete(key);
-        EscapeCanvas.tinted.set(key, cached);
-        cached.used = true;
-        return cached;
+    // A kept bitmap of pw x ph pixels under key, made by paint(context) when there is none.
+    raster: function(key, pw, ph, paint) {
+      var kept = EscapeCanvas.rasters.get(key);
+      if (kept || !paint) {
+        EscapeCanvas.rasters.delete(key);
+        EscapeCanvas.rasters.set(key, kept);
+        kept.used = true;
+        return kept;
       }
       var off = document.createElement('canvas');
       off.width = pw;
       off.height = ph;
-      var c = off.getContext('2d');
-      c.drawImage(img, 0, 0, pw, ph);
-      c.globalCompositeOperation = 'multiply';
-      c.fillStyle = EscapeCanvas.css(r, g, b, 1);
-      c.fillRect(0, 0, pw, ph);
-      c.globalCompositeOperation = 'destination-in';
-      c.drawImage(img, 0, 0, pw, ph);
+      paint(off.getContext('2d'));
       off.used = true;
-      EscapeCanvas.tinted.set(key, off);
-      while (EscapeCanvas.tinted.size > EscapeCanvas.maxTinted)
-        EscapeCanvas.tinted.delete(EscapeCanvas.tinted.keys().next().value);
+      EscapeCanvas.rasters.set(key, off);
+      EscapeCanvas.rasterPixels += pw * ph;
+      while (EscapeCanvas.rasters.size > 1 && (EscapeCanvas.rasters.size > EscapeCanvas.maxRasters ||
+                                                EscapeCanvas.rasterPixels > EscapeCanvas.maxRasterPixels))
+        EscapeCanvas.forget(EscapeCanvas.rasters.keys().next().value);
       return off;
+    },
+
+    forget: function(key) {
+      var c = EscapeCanvas.rasters.get(key);
+      if (!c) return;
+      EscapeCanvas.rasterPixels -= c.width * c.height;
+      EscapeCanvas.rasters.delete(key);
+      c.width = c.height = 0;  // gives its memory back at once (and marks it gone for latest)
+    },
+
+    // What to draw for the picture at w x h device pixels: the picture multiplied by a colour
+    // where it is not white (its own alpha kept), or as it is, as a bitmap. A picture drawn at a
+    // new size is first drawn from a bitmap of another size (a picture that grows or shrinks is
+    // drawn so all along), and a bitmap of the new size is made between frames once the size
+    // holds; only a picture with no bitmap at all is turned into one at once.
+    source: function(path, img, w, h, r, g, b) {
+      var pw = Math.max(1, Math.min(4096, Math.ceil(w))), ph = Math.max(1, Math.min(4096, Math.ceil(h)));
+      var white = r >= 0.999 && g >= 0.999 && b >= 0.999;
+      var look = path + (white ? '' : '|' + r.toFixed(3) + ',' + g.toFixed(3) + ',' + b.toFixed(3));
+      var size = pw + 'x' + ph, key = look + '|' + size;
+      var make = function() {
+        var bitmap = EscapeCanvas.raster(key, pw, ph, function(c) {
+          c.drawImage(img, 0, 0, pw, ph);
+          if (white) return;
+          c.globalCompositeOperation = 'multiply';
+          c.fillStyle = EscapeCanvas.css(r, g, b, 1);
+          c.fillRect(0, 0, pw, ph);
+          c.globalCompositeOperation = 'destination-in';
+          c.drawImage(img, 0, 0, pw, ph);
+        });
+        EscapeCanvas.latest.set(look, bitmap);
+        return bitmap;
+      };
+      if (EscapeCanvas.rasters.has(key)) return EscapeCanvas.raster(key, pw, ph, null);
+      var steady = EscapeCanvas.lastSize.get(look) === size;
+      EscapeCanvas.lastSize.set(look, size);
+      var other = EscapeCanvas.latest.get(look);
+      if (!other || !other.width) return make();
+      if (steady) EscapeCanvas.later(key, make);
+      return other;
+    },
+
+    // Runs make (one bitmap) in a task of its own after this frame, then draws the frame again.
+    later: function(key, make) {
+      if (EscapeCanvas.pending.has(key)) return;
+      EscapeCanvas.pending.set(key, make);
+      if (EscapeCanvas.pending.size === 1) setTimeout(EscapeCanvas.makePending, 0);
+    },
+
+    makePending: function() {
+      var first = EscapeCanvas.pending.keys().next();
+      if (first.done) return;
+      var make = EscapeCanvas.pending.get(first.value);
+      EscapeCanvas.pending.delete(first.value);
+      make();
+      EscapeCanvas.queueRedraw();
+      if (EscapeCanvas.pending.size) setTimeout(EscapeCanvas.makePending, 0);
     },
 
     // A sprite or a fill: the picture in its rectangle, mirrored, tinted, faded, clipped.
     drawPicture: function(ctx, it, path) {
-      var img = EscapeCanvas.image(path);
-      if (!img || it.w === 0 || it.h === 0) return;
+      if (it.w === 0 || it.h === 0) return;
       var w = Math.abs(it.w), h = Math.abs(it.h);
+      var img = EscapeCanvas.image(path, {w: w, h: h, r: it.r, g: it.g, b: it.b});
+      if (!img) return;
       ctx.save();
       if (it.kind === 2) {
         var f = Math.min(1, Math.max(0, it.fill));
@@ -106,8 +175,7 @@ mergeInto(LibraryManager.library, {
       }
       ctx.translate(it.x + ((it.flags & 1) ? w : 0), it.y + ((it.flags & 2) ? h : 0));
       ctx.scale((it.flags & 1) ? -1 : 1, (it.flags & 2) ? -1 : 1);
-      var white = it.r >= 0.999 && it.g >= 0.999 && it.b >= 0.999;
-      ctx.drawImage(white ? img : EscapeCanvas.tint(path, img, w, h, it.r, it.g, it.b), 0, 0, w, h);
+      ctx.drawImage(EscapeCanvas.source(path, img, w, h, it.r, it.g, it.b), 0, 0, w, h);
       ctx.restore();
     },
 
@@ -185,7 +253,16 @@ mergeInto(LibraryManager.library, {
       ctx.restore();
     },
 
+    // An ad placeholder, kept as a bitmap of its size.
     drawAd: function(ctx, kind, x, y, w, h) {
+      var pw = Math.max(1, Math.min(4096, Math.ceil(w))), ph = Math.max(1, Math.min(4096, Math.ceil(h)));
+      var bitmap = EscapeCanvas.raster('ad|' + kind + '|' + pw + 'x' + ph, pw, ph, function(c) {
+        EscapeCanvas.paintAd(c, kind, 0, 0, pw, ph);
+      });
+      ctx.drawImage(bitmap, x, y, w, h);
+    },
+
+    paintAd: function(ctx, kind, x, y, w, h) {
       var unit = Math.max(1, Math.min(w, h));
       ctx.save();
       if (kind === 3) {  // the interstitial's close button
@@ -255,6 +332,7 @@ mergeInto(LibraryManager.library, {
     draw: function() {
       var fr = EscapeCanvas.frame;
       if (!fr) return;
+      EscapeCanvas.redrawQueued = false;
       var ctx = EscapeCanvas.context(), canvas = EscapeCanvas.canvas;
       if (canvas.width !== fr.width || canvas.height !== fr.height) {
         canvas.width = fr.width;
@@ -297,12 +375,18 @@ mergeInto(LibraryManager.library, {
   },
 
   // Emscripten copies this object's plain values as JSON, so its maps are made here.
-  $EscapeCanvas__postset: 'EscapeCanvas.images = new Map(); EscapeCanvas.tinted = new Map();',
+  $EscapeCanvas__postset: 'EscapeCanvas.images = new Map(); EscapeCanvas.rasters = new Map(); ' +
+                          'EscapeCanvas.lastSize = new Map(); EscapeCanvas.latest = new Map(); EscapeCanvas.pending = new Map();',
 
   escape_web_present__deps: ['$EscapeCanvas'],
   escape_web_present: function(words, count) {
     EscapeCanvas.decode(words, count);
     EscapeCanvas.draw();
+    if (!EscapeCanvas.firstFrameMarked) {
+      EscapeCanvas.firstFrameMarked = true;
+      // The loading screen's first frame, for the page's own timing (performance.getEntriesByName).
+      if (window.performance && performance.mark) performance.mark('escape-first-frame');
+    }
   },
 
   escape_web_canvas_release__deps: ['$EscapeCanvas'],
@@ -311,9 +395,13 @@ mergeInto(LibraryManager.library, {
       if (!entry.used) EscapeCanvas.images.delete(path);
       entry.used = false;
     });
-    EscapeCanvas.tinted.forEach(function(c, key) {
-      if (!c.used) EscapeCanvas.tinted.delete(key);
+    EscapeCanvas.rasters.forEach(function(c, key) {
+      if (!c.used) EscapeCanvas.forget(key);
       c.used = false;
+    });
+    EscapeCanvas.lastSize.clear();
+    EscapeCanvas.latest.forEach(function(c, look) {
+      if (!c.width) EscapeCanvas.latest.delete(look);
     });
     EscapeCanvas.draw();  // marks what the current frame uses again
   }

@@ -1,6 +1,8 @@
-// The page around the game: the first finger's touches (and a mouse or pen) handed to the game,
-// no scrolling, zooming or long-press menu over it; page hidden and shown; links; the share
-// sheet; the closing screen; and the read-only test hook window.escape.
+// The page around the game: its frames (every animation frame while the picture moves, a slow
+// timer while it rests, none while the page is hidden); the first finger's touches (and a mouse
+// or pen) handed to the game, no scrolling, zooming or long-press menu over it; the page's size;
+// page hidden and shown; links; the share sheet; the closing screen; and the read-only test
+// hook window.escape.
 
 mergeInto(LibraryManager.library, {
   $EscapePage: {
@@ -9,13 +11,83 @@ mergeInto(LibraryManager.library, {
     touchId: null,     // the identifier of the finger the game follows, null when none
     pointerId: null,   // the same for a mouse or pen
     noticeTimer: 0,
+    frameId: 0,        // the animation frame asked for, 0 when none
+    timerId: 0,        // the timer of a resting game's next frame, 0 when none
+    hidden: false,     // no frames while the page cannot be seen
+    stopped: false,    // the game has ended: no frames ever again
+    size: null,        // the [width, height, pixel ratio] the game was last told
+    ratioQuery: null,  // the media query that notices the next change of the pixel ratio
 
     // Phases as TouchRouter::Phase numbers them.
     PRESS: 0, MOVE: 1, RELEASE: 2, CANCEL: 3,
 
+    // Runs one frame of the game; the game says when the next one comes (frame_pacer.h).
+    tick: function(now) {
+      EscapePage.frameId = 0;
+      EscapePage.timerId = 0;
+      if (EscapePage.stopped || EscapePage.hidden) return;
+      var wait = _escape_web_frame(EscapePage.app, now);
+      if (wait < 0) EscapePage.stopped = true;
+      else if (wait > 0) EscapePage.timerId = setTimeout(EscapePage.onTimer, wait);
+      else EscapePage.frameId = requestAnimationFrame(EscapePage.tick);
+    },
+
+    onTimer: function() { EscapePage.tick(performance.now()); },
+
+    // The next frame on the display's next animation frame, not later (a touch, a new size, the
+    // page shown again).
+    wake: function() {
+      if (EscapePage.stopped || EscapePage.hidden || EscapePage.frameId) return;
+      if (EscapePage.timerId) clearTimeout(EscapePage.timerId);
+      EscapePage.timerId = 0;
+      EscapePage.frameId = requestAnimationFrame(EscapePage.tick);
+    },
+
+    // The page hidden (another tab, the phone locked) or shown again: the game pauses and asks
+    // for no frames until it can be seen.
+    setHidden: function(hidden) {
+      EscapePage.hidden = hidden;
+      EscapeAudio.setHidden(hidden);
+      _escape_web_visibility(EscapePage.app, hidden ? 1 : 0);
+      if (!hidden) return EscapePage.wake();
+      if (EscapePage.frameId) cancelAnimationFrame(EscapePage.frameId);
+      if (EscapePage.timerId) clearTimeout(EscapePage.timerId);
+      EscapePage.frameId = EscapePage.timerId = 0;
+    },
+
+    // The window's width and height in CSS pixels and the device pixel ratio.
+    measure: function() {
+      var view = window.visualViewport;
+      return [document.documentElement.clientWidth || window.innerWidth || (view && view.width) || 1,
+              document.documentElement.clientHeight || window.innerHeight || (view && view.height) || 1,
+              window.devicePixelRatio || 1];
+    },
+
+    // Tells the game the page's new size, when it changed.
+    onResize: function() {
+      var m = EscapePage.measure(), was = EscapePage.size;
+      EscapePage.watchRatio();
+      if (was && was[0] === m[0] && was[1] === m[1] && was[2] === m[2]) return;
+      EscapePage.size = m;
+      _escape_web_resize(EscapePage.app, m[0], m[1], m[2]);
+      EscapePage.wake();
+    },
+
+    // A new pixel ratio (a zoom, the window moved to another screen) does not fire resize in
+    // every browser; a query on the present ratio notices the change.
+    watchRatio: function() {
+      var ratio = window.devicePixelRatio || 1, q = EscapePage.ratioQuery;
+      if (!window.matchMedia || (q && q.ratio === ratio)) return;
+      if (q) q.removeEventListener('change', EscapePage.onResize);
+      q = EscapePage.ratioQuery = window.matchMedia('(resolution: ' + ratio + 'dppx)');
+      q.ratio = ratio;
+      if (q.addEventListener) q.addEventListener('change', EscapePage.onResize);
+    },
+
     send: function(phase, clientX, clientY) {
       var r = EscapePage.canvas.getBoundingClientRect();
       _escape_web_touch(EscapePage.app, phase, clientX - r.left, clientY - r.top);
+      EscapePage.wake();
     },
 
     findTouch: function(list, id) {
@@ -67,11 +139,7 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    onVisibility: function() {
-      var hidden = document.visibilityState === 'hidden';
-      EscapeAudio.setHidden(hidden);
-      _escape_web_visibility(EscapePage.app, hidden ? 1 : 0);
-    },
+    onVisibility: function() { EscapePage.setHidden(document.visibilityState === 'hidden'); },
 
     // A short line at the bottom of the page ("コピーしました").
     notice: function(text) {
@@ -135,8 +203,8 @@ mergeInto(LibraryManager.library, {
       Object.defineProperty(window, 'escape', {value: Object.freeze(hook), writable: false, configurable: false});
     }
   },
-  $EscapePage__deps: ['$EscapeAudio', '$EscapeStrings', 'escape_web_touch', 'escape_web_visibility',
-                      'escape_web_locate', 'escape_web_state'],
+  $EscapePage__deps: ['$EscapeAudio', '$EscapeStrings', 'escape_web_frame', 'escape_web_resize', 'escape_web_touch',
+                      'escape_web_visibility', 'escape_web_locate', 'escape_web_state'],
 
   escape_web_page_attach__deps: ['$EscapePage'],
   escape_web_page_attach: function(app) {
@@ -156,19 +224,25 @@ mergeInto(LibraryManager.library, {
     // No page scroll or pinch anywhere on the page, not only over the canvas.
     document.addEventListener('touchmove', stop, opts);
     document.addEventListener('visibilitychange', EscapePage.onVisibility);
-    window.addEventListener('pagehide', function() { EscapeAudio.setHidden(true); _escape_web_visibility(app, 1); });
-    window.addEventListener('pageshow', function() { EscapePage.onVisibility(); });
+    window.addEventListener('pagehide', function() { EscapePage.setHidden(true); });
+    window.addEventListener('pageshow', EscapePage.onVisibility);
+    window.addEventListener('resize', EscapePage.onResize);
+    window.addEventListener('orientationchange', EscapePage.onResize);
+    if (window.visualViewport) window.visualViewport.addEventListener('resize', EscapePage.onResize);
     EscapePage.installHook();
     var loading = document.getElementById('escape-loading');
     if (loading) loading.remove();
+    EscapePage.onResize();  // which asks for the first frame
+    if (document.visibilityState === 'hidden') EscapePage.setHidden(true);
+    else EscapePage.wake();
   },
 
+  escape_web_page_metrics__deps: ['$EscapePage'],
   escape_web_page_metrics: function(out) {
-    var f = out >> 2;
-    var view = window.visualViewport;
-    HEAPF32[f] = document.documentElement.clientWidth || window.innerWidth || (view && view.width) || 1;
-    HEAPF32[f + 1] = document.documentElement.clientHeight || window.innerHeight || (view && view.height) || 1;
-    HEAPF32[f + 2] = window.devicePixelRatio || 1;
+    var f = out >> 2, m = EscapePage.measure();
+    HEAPF32[f] = m[0];
+    HEAPF32[f + 1] = m[1];
+    HEAPF32[f + 2] = m[2];
   },
 
   escape_web_page_host__deps: ['$EscapeStrings'],

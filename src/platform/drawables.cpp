@@ -17,14 +17,23 @@ void Drawable::loadCommon(Fields& f) {
   order = f.getInt("order", order);
 }
 
-Rect worldRectOf(const GameObject& obj, Vec2 size, Vec2 pivot) {
-  Vec3 p = obj.worldPosition();
-  Vec3 s = obj.worldScale();
+namespace {
+// An object's place and scale in the world, worked out once for each item drawn.
+struct Placement {
+  Vec3 position, scale;
+};
+Placement placementOf(const GameObject& obj) { return {obj.worldPosition(), obj.worldScale()}; }
+
+Rect rectAt(const Placement& at, Vec2 size, Vec2 pivot) {
+  const Vec3 p = at.position, s = at.scale;
   float w = size.x * std::fabs(s.x), h = size.y * std::fabs(s.y);
   // A mirrored picture turns about its pivot: the pivot's fraction counts from the other side.
   float px = s.x < 0 ? 1 - pivot.x : pivot.x, py = s.y < 0 ? 1 - pivot.y : pivot.y;
   return {p.x - px * w, p.y - py * h, w, h};
 }
+}  // namespace
+
+Rect worldRectOf(const GameObject& obj, Vec2 size, Vec2 pivot) { return rectAt(placementOf(obj), size, pivot); }
 
 Rect screenRectOf(const Camera& cam, Rect world) {
   Vec2 topLeft = cam.worldToScreen({world.x, world.y + world.h, 0});
@@ -33,17 +42,16 @@ Rect screenRectOf(const Camera& cam, Rect world) {
 }
 
 namespace {
-DrawItem baseItem(const Drawable& d, DrawItem::Kind kind, std::uint32_t treeIndex) {
+DrawItem baseItem(const Drawable& d, DrawItem::Kind kind, std::uint32_t treeIndex, const Placement& at) {
   DrawItem it;
   it.kind = kind;
   it.object = d.object().id();
   it.color = d.color;
   it.order = d.order;
-  it.depth = d.object().worldPosition().z;
+  it.depth = at.position.z;
   it.treeIndex = treeIndex;
-  Vec3 s = d.object().worldScale();
-  it.flipX = s.x < 0;
-  it.flipY = s.y < 0;
+  it.flipX = at.scale.x < 0;
+  it.flipY = at.scale.y < 0;
   return it;
 }
 }  // namespace
@@ -70,9 +78,10 @@ Rect Sprite::worldRect() const { return worldRectOf(object(), size, pivot); }
 
 void Sprite::draw(const Camera& cam, std::uint32_t treeIndex, std::vector<DrawItem>& out) const {
   if (picture.empty() || color.a <= 0) return;
-  DrawItem it = baseItem(*this, DrawItem::Kind::Sprite, treeIndex);
+  const Placement at = placementOf(object());
+  DrawItem it = baseItem(*this, DrawItem::Kind::Sprite, treeIndex, at);
   it.picture = picture;
-  it.rect = screenRectOf(cam, worldRect());
+  it.rect = screenRectOf(cam, rectAt(at, size, pivot));
   it.border = border;
   out.push_back(std::move(it));
 }
@@ -93,9 +102,10 @@ void FillImage::load(Fields& f) {
 
 void FillImage::draw(const Camera& cam, std::uint32_t treeIndex, std::vector<DrawItem>& out) const {
   if (picture.empty() || color.a <= 0) return;
-  DrawItem it = baseItem(*this, DrawItem::Kind::Fill, treeIndex);
+  const Placement at = placementOf(object());
+  DrawItem it = baseItem(*this, DrawItem::Kind::Fill, treeIndex, at);
   it.picture = picture;
-  it.rect = screenRectOf(cam, worldRectOf(object(), size, pivot));
+  it.rect = screenRectOf(cam, rectAt(at, size, pivot));
   it.fill = std::clamp(fillAmount, 0.0f, 1.0f);
   it.fillMethod = fillMethod;
   out.push_back(std::move(it));
@@ -134,13 +144,14 @@ void TextLabel::load(Fields& f) {
 
 void TextLabel::draw(const Camera& cam, std::uint32_t treeIndex, std::vector<DrawItem>& out) const {
   if (text.empty() || color.a <= 0) return;
-  DrawItem it = baseItem(*this, DrawItem::Kind::Text, treeIndex);
+  const Placement at = placementOf(object());
+  DrawItem it = baseItem(*this, DrawItem::Kind::Text, treeIndex, at);
   it.text = text;
-  Vec2 at = cam.worldToScreen(object().worldPosition());
-  it.rect = {at.x, at.y, 0, 0};
-  it.fontPx = fontSize * std::fabs(object().worldScale().y) * cam.pixelsPerUnit();
+  Vec2 anchorAt = cam.worldToScreen(at.position);
+  it.rect = {anchorAt.x, anchorAt.y, 0, 0};
+  it.fontPx = fontSize * std::fabs(at.scale.y) * cam.pixelsPerUnit();
   it.lineSpacing = lineSpacing;
-  it.wrapPx = wrapWidth * std::fabs(object().worldScale().x) * cam.pixelsPerUnit();
+  it.wrapPx = wrapWidth * std::fabs(at.scale.x) * cam.pixelsPerUnit();
   it.bold = bold;
   it.anchor = anchor;
   it.alignment = alignment;

@@ -40,6 +40,7 @@ World::~World() {
   calls_.clear();
   startQueue_.clear();
   animators_.clear();
+  cameras_.clear();
   updatables_.clear();
   pendingUpdatables_.clear();
   while (!roots_.empty()) {
@@ -210,6 +211,7 @@ void World::removeDestroyed() {
     std::erase_if(startQueue_, dead);
     std::erase_if(calls_, [&](const PendingCall& p) { return dead(p.component); });
     std::erase_if(animators_, [&](const AnimationPlayer* a) { return dead(a); });
+    std::erase_if(cameras_, [&](const Camera* a) { return dead(a); });
     for (auto* o : tops) {
       auto& list = o->parent_ ? o->parent_->children_ : roots_;
       auto it = std::find_if(list.begin(), list.end(), [o](const auto& p) { return p.get() == o; });
@@ -224,6 +226,7 @@ void World::removeDestroyed() {
 // ---- components
 
 void World::componentAttached(Component& c) {
+  if (auto* cam = dynamic_cast<Camera*>(&c)) cameras_.push_back(cam);
   Updatable u{c.updateOrder(), componentSeq_++, &c};
   if (iterating_) {
     pendingUpdatables_.push_back(u);
@@ -330,6 +333,15 @@ void World::setPaused(bool paused) {
 }
 
 Camera* World::mainCamera() const {
+  // Scenes have a camera or two: with at most one live, it is the answer without a walk.
+  Camera* live = nullptr;
+  int count = 0;
+  for (Camera* cam : cameras_) {
+    if (cam->object().destroyed() || !cam->object().activeInHierarchy() || !cam->enabled()) continue;
+    live = cam;
+    ++count;
+  }
+  if (count <= 1) return live;
   Camera* found = nullptr;
   forEachLive([&](const GameObject& o, std::uint32_t) {
     if (found) return;
@@ -359,11 +371,25 @@ void World::buildDrawList() {
       static_cast<const Drawable*>(c)->draw(*cam, index, drawList_.items);
     }
   });
-  std::stable_sort(drawList_.items.begin(), drawList_.items.end(), [](const DrawItem& a, const DrawItem& b) {
+  // Drawing order: draw order, then depth from far to near, then tree order, and items of one
+  // object in the order it gave them. The keys are sorted, not the items (each holds strings),
+  // and each item then moves once; a frame already in drawing order moves nothing.
+  auto& items = drawList_.items;
+  drawKeys_.clear();
+  for (std::uint32_t i = 0; i < items.size(); ++i)
+    drawKeys_.push_back({items[i].order, items[i].depth, items[i].treeIndex, i});
+  auto before = [](const DrawKey& a, const DrawKey& b) {
     if (a.order != b.order) return a.order < b.order;
     if (a.depth != b.depth) return a.depth > b.depth;
-    return a.treeIndex < b.treeIndex;
-  });
+    if (a.treeIndex != b.treeIndex) return a.treeIndex < b.treeIndex;
+    return a.at < b.at;
+  };
+  if (std::is_sorted(drawKeys_.begin(), drawKeys_.end(), before)) return;
+  // Stable, as the items were: a depth that is not a number must not break the sort.
+  std::stable_sort(drawKeys_.begin(), drawKeys_.end(), before);
+  sortedItems_.clear();
+  for (const DrawKey& k : drawKeys_) sortedItems_.push_back(std::move(items[k.at]));
+  items.swap(sortedItems_);
 }
 
 // ---- calls by name

@@ -200,6 +200,13 @@ class World {
   TemplateCache templates_;
   TaskScheduler tasks_;
   DrawList drawList_;
+  struct DrawKey {
+    int order;
+    float depth;
+    std::uint32_t treeIndex, at;  // at: the item's place before sorting
+  };
+  std::vector<DrawKey> drawKeys_;         // buildDrawList's sort, kept between frames
+  std::vector<DrawItem> sortedItems_;     // the same
   Rect adsArea_;  // the game area the ads were last told of
 
   std::vector<std::unique_ptr<GameObject>> roots_;
@@ -214,6 +221,7 @@ class World {
   std::vector<PendingCall> calls_;
   std::uint64_t callSeq_ = 0;
   std::vector<AnimationPlayer*> animators_;
+  std::vector<Camera*> cameras_;  // every camera attached and not yet removed, live or not
   std::unordered_map<std::type_index, std::unique_ptr<BoxBase>> states_;
   std::vector<std::string> faults_;
   bool releaseRequested_ = false;

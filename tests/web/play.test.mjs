@@ -8,11 +8,10 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import path from 'node:path';
-import { launchPhone, root, serve, site } from './browser.mjs';
+import { STATE_INTRO, STATE_PLAY, STATE_RESOURCE, STATE_STAGE, STATE_SUCCESS, countSounds, launchPhone, player, root, serve,
+         site } from './browser.mjs';
 
-const STATE_RESOURCE = 1000, STATE_INTRO = 2000, STATE_STAGE = 3000, STATE_PLAY = 4000, STATE_SUCCESS = 5000;
-
-let server, origin, browser, context, page;
+let server, origin, browser, context, page, state, waitForState, box, touchable, tap, drag;
 const problems = [];  // uncaught page errors and the game's own error lines
 
 before(async () => {
@@ -20,16 +19,8 @@ before(async () => {
   origin = server.origin;
   browser = await launchPhone();
   ({context, page} = browser);
-  // Counts the sounds the page starts, for the check that sound plays after the first tap.
-  await context.addInitScript(() => {
-    window.__escapeSounds = 0;
-    const start = AudioBufferSourceNode.prototype.start;
-    AudioBufferSourceNode.prototype.start = function (...args) {
-      // A real clip, not the one-sample silence that opens the output inside the first gesture.
-      if (this.buffer && this.buffer.length > 1 && this.context.state !== 'closed') window.__escapeSounds += 1;
-      return start.apply(this, args);
-    };
-  });
+  ({state, waitForState, box, touchable, tap, drag} = player(context, page));
+  await context.addInitScript(countSounds);
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
   page.on('console', (m) => { if (/^error:/.test(m.text())) problems.push(`game: ${m.text()}`); });
 });
@@ -40,66 +31,6 @@ after(async () => {
 });
 
 // ---- helpers
-
-const state = () => page.evaluate(() => window.escape.state());
-
-async function waitForState(want, seconds = 20) {
-  const end = Date.now() + seconds * 1000;
-  let now;
-  while (Date.now() < end) {
-    now = await state();
-    if (now === want) return;
-    await page.waitForTimeout(50);
-  }
-  assert.fail(`main_state stayed ${now}, expected ${want} within ${seconds} s`);
-}
-
-// The box of target now, failing with the hook's reason when a finger could not touch it.
-async function box(target) {
-  const [b, why] = await page.evaluate((t) => [window.escape.locate(t), window.escape.explain(t)], target);
-  assert.ok(b, `cannot touch ${target}: ${why}`);
-  return b;
-}
-
-// Waits until target can be touched (a screen sliding in, a popup opening).
-async function touchable(target, seconds = 5) {
-  const end = Date.now() + seconds * 1000;
-  while (Date.now() < end) {
-    if (await page.evaluate((t) => window.escape.locate(t), target)) return box(target);
-    await page.waitForTimeout(50);
-  }
-  return box(target);
-}
-
-const centre = (b) => ({x: b.x + b.width / 2, y: b.y + b.height / 2});
-
-let cdp;
-async function touch(type, points) {
-  cdp = cdp || await context.newCDPSession(page);
-  await cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points});
-}
-
-// A finger's tap at the centre of target's box.
-async function tap(target) {
-  const p = centre(await touchable(target));
-  await touch('touchStart', [{x: p.x, y: p.y}]);
-  await page.waitForTimeout(60);
-  await touch('touchEnd', []);
-  await page.waitForTimeout(120);
-}
-
-// A finger pressed on from, moved in steps to to, and lifted there.
-async function drag(from, to) {
-  const a = centre(await touchable(from)), b = centre(await box(to));
-  await touch('touchStart', [{x: a.x, y: a.y}]);
-  await page.waitForTimeout(60);
-  for (let i = 1; i <= 10; i++) {
-    await touch('touchMove', [{x: a.x + (b.x - a.x) * i / 10, y: a.y + (b.y - a.y) * i / 10}]);
-    await page.waitForTimeout(30);
-  }
-  await touch('touchEnd', []);
-  await page.waitForTimeout(120);
-}
 
 // The thickness in canvas pixels of target's outline on its left side (at its face's middle
 // height) and on its top (at its middle): the longest run of dark pixels across each edge.
@@ -176,10 +107,13 @@ test('the data document arrives from the same origin and the title comes up', as
 });
 
 test('stage 0 is cleared with taps and a drag, and the progress is saved as one record', async () => {
-  const soundsBefore = await page.evaluate(() => window.__escapeSounds);
+  assert.deepEqual(await page.evaluate(() => window.__escapeSounds), [], 'a sound started before the first touch');
   await tap('INPUT_BUTTON_START');
-  // The first touch unlocks the audio: the start button's effect (and the title music) play.
-  await page.waitForFunction((n) => window.__escapeSounds > n, soundsBefore, {timeout: 5000});
+  // The first touch unlocks the audio: the title music and the start button's effect are
+  // decoded and play.
+  const heard = (clip) => window.__escapeSounds.some((url) => url.endsWith(clip));
+  for (const clip of ['/assets/sounds/bgm0.wav', '/assets/sounds/se0.wav'])
+    await page.waitForFunction(heard, clip, {timeout: 5000}).catch(() => assert.fail(`${clip} did not play`));
   await waitForState(STATE_STAGE);
   await tap('cell:1');                     // still locked in a fresh game: nothing happens
   await page.waitForTimeout(1000);

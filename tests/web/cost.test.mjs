@@ -1,0 +1,145 @@
+// What the browser game costs a phone, measured in Chromium as a new player's phone (390 x 844,
+// touch, an empty profile): the main thread's busy share while the title stands unchanged,
+// plain and with the CPU slowed four times as on a mid-range phone; the slowest frame of a
+// stretch of stage 0 played with touches on that slowed CPU; and a hidden page that asks for no
+// frames. Every figure is printed (the README keeps them); the budgets fail the test.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { STATE_INTRO, STATE_PLAY, STATE_STAGE, launchPhone, player, serve, site } from './browser.mjs';
+
+const IDLE_BUDGET = 0.01, IDLE_BUDGET_SLOW = 0.04;  // busy share of the main thread
+const FRAME_BUDGET_MS = 8;                          // half a frame at 60 Hz
+
+let server, browser, context, page, cdp, game;
+const lines = [];  // the game's console lines
+
+before(async () => {
+  server = await serve(site);
+  browser = await launchPhone();
+  ({context, page} = browser);
+  game = player(context, page);
+  // Counts what the page asks for frames: animation frames and timers.
+  await context.addInitScript(() => {
+    window.__escapeAsks = {frames: 0, timers: 0};
+    const raf = window.requestAnimationFrame, timeout = window.setTimeout;
+    window.requestAnimationFrame = function (f) { window.__escapeAsks.frames++; return raf.call(window, f); };
+    window.setTimeout = function (...args) { window.__escapeAsks.timers++; return timeout.apply(window, args); };
+  });
+  page.on('console', (m) => lines.push(m.text()));
+  cdp = await context.newCDPSession(page);
+  await cdp.send('Performance.enable');
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.stop();
+});
+
+const slowDown = (rate) => cdp.send('Emulation.setCPUThrottlingRate', {rate});
+const percent = (share) => `${(share * 100).toFixed(2)} %`;
+
+// The share of wall time the page's main thread spent on tasks over seconds.
+async function busyShare(seconds) {
+  const metrics = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+  const a = await metrics();
+  await page.waitForTimeout(seconds * 1000);
+  const b = await metrics();
+  return (b.TaskDuration - a.TaskDuration) / (b.Timestamp - a.Timestamp);
+}
+
+// Runs play() under a trace of the page's main thread; resolves with the durations (ms) of its
+// tasks, as {frames, others}: frames are the tasks that ran a frame of the game (an animation
+// frame, a resting game's timer, a touch handed to the page), others the rest (the bitmaps of
+// pictures new to the screen are made in tasks of their own, between frames).
+async function mainThreadTasks(play) {
+  const events = [];
+  const collect = (e) => events.push(...e.value);
+  cdp.on('Tracing.dataCollected', collect);
+  await cdp.send('Tracing.start', {categories: 'toplevel,devtools.timeline,disabled-by-default-devtools.timeline',
+                                   transferMode: 'ReportEvents'});
+  await play();
+  const done = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
+  await cdp.send('Tracing.end');
+  await done;
+  cdp.off('Tracing.dataCollected', collect);
+
+  const thread = (e) => `${e.pid}:${e.tid}`;
+  const main = new Set(events.filter((e) => e.name === 'thread_name' && e.args.name === 'CrRendererMain').map(thread));
+  const onMain = events.filter((e) => main.has(thread(e)));
+  // Outermost tasks only: a task runs inside another now and then.
+  const tasks = onMain.filter((e) => e.ph === 'X' && e.name === 'RunTask');
+  const input = /^(touch|pointer|mouse)/;
+  const marks = onMain.filter((e) => e.name === 'FireAnimationFrame' ||
+                                     (e.name === 'EventDispatch' && input.test(e.args.data && e.args.data.type)) ||
+                                     (e.name === 'FunctionCall' && e.args.data && e.args.data.functionName === 'onTimer'));
+  const runsFrame = (t) => marks.some((m) => thread(m) === thread(t) && m.ts >= t.ts && m.ts <= t.ts + t.dur);
+  const ms = (t) => t.dur / 1000;
+  return {frames: tasks.filter(runsFrame).map(ms), others: tasks.filter((t) => !runsFrame(t)).map(ms)};
+}
+
+test('the unchanged title keeps the main thread nearly idle, plain and with the CPU slowed 4x', async () => {
+  await page.goto(server.origin + '/');
+  await page.waitForFunction(() => window.escape !== undefined, null, {timeout: 20000});
+  await game.waitForState(STATE_INTRO, 30);
+  await page.waitForTimeout(2000);  // its pictures in, its fade over
+  const plain = await busyShare(10);
+  await slowDown(4);
+  await page.waitForTimeout(500);
+  const slow = await busyShare(10);
+  await slowDown(1);
+  console.log(`unchanged title, main thread busy over 10 s: ${percent(plain)} (budget ${percent(IDLE_BUDGET)}), ` +
+              `CPU slowed 4x: ${percent(slow)} (budget ${percent(IDLE_BUDGET_SLOW)})`);
+  assert.ok(plain <= IDLE_BUDGET, `the still title keeps the main thread ${percent(plain)} busy`);
+  assert.ok(slow <= IDLE_BUDGET_SLOW, `with the CPU slowed 4x the still title keeps it ${percent(slow)} busy`);
+});
+
+test('a hidden page pauses the game and asks for no frames until it is shown again', async () => {
+  const asks = () => page.evaluate(() => ({...window.__escapeAsks}));
+  // Headless Chromium keeps every tab visible: the page is told as a phone tells it.
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'visibilityState', {value: h ? 'hidden' : 'visible', configurable: true});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  const before = await asks();
+  await page.waitForTimeout(1500);
+  assert.deepEqual(await asks(), before, 'the hidden page still asks for frames');
+  assert.ok(lines.includes('=== APPLICATION SUSPEND ==='), 'the game was not told it is paused');
+  await setHidden(false);
+  await page.waitForTimeout(500);
+  const after = await asks();
+  assert.ok(after.frames + after.timers > before.frames + before.timers, 'no frames once shown again');
+  assert.ok(lines.includes('=== APPLICATION RESUME ==='), 'the game was not told it resumed');
+});
+
+// Not met yet on the shared, loaded development machine with Chromium's software GPU (the README
+// has the figures): the test runs, prints and checks, and reports a miss as a TODO.
+test('a stretch of stage 0 played with touches keeps every frame short with the CPU slowed 4x',
+     {todo: 'the slowest frame is over budget in headless Chromium here'}, async () => {
+  await game.tap('INPUT_BUTTON_START');
+  await game.waitForState(STATE_STAGE);
+  await game.tap('cell:0');
+  await game.waitForState(STATE_PLAY);
+  await page.waitForTimeout(1500);  // the room's pictures in, its fade over
+  await slowDown(4);
+  let tasks;
+  try {
+    tasks = await mainThreadTasks(async () => {
+      await game.tap('event:0');             // the chair
+      await game.tap('INPUT_BUTTON_CLOSE');  // the item popup
+      await game.drag('slot:0', 'event:1');  // the chair under the window
+      await game.tap('event:2');             // the window opens
+      await page.waitForTimeout(500);
+    });
+  } finally {
+    await slowDown(1);
+  }
+  const frames = tasks.frames;
+  assert.ok(frames.length > 30, `only ${frames.length} frames traced`);
+  const slowest = Math.max(...frames), others = Math.max(0, ...tasks.others);
+  const median = [...frames].sort((a, b) => a - b)[Math.floor(frames.length / 2)];
+  console.log(`stage 0 with touches, CPU slowed 4x: ${frames.length} frames, slowest ${slowest.toFixed(2)} ms ` +
+              `(budget ${FRAME_BUDGET_MS} ms), median ${median.toFixed(2)} ms; longest task between frames ` +
+              `${others.toFixed(2)} ms`);
+  assert.ok(slowest <= FRAME_BUDGET_MS, `the slowest frame took ${slowest.toFixed(2)} ms of the main thread`);
+});
