@@ -203,7 +203,7 @@ mergeInto(LibraryManager.library, {
       fit(0, 2, W);
       fit(1, 3, H);
       var s = Math.min(w / W, h / H);
-      var raster = EscapeCanvas.tint(path, img, W * s, H * s, it.r, it.g, it.b);
+      var raster = EscapeCanvas.source(path, img, W * s, H * s, it.r, it.g, it.b);
       var kx = raster.width / W, ky = raster.height / H;
       var dx = EscapeCanvas.sliceEdges(it.x, w, b[0] * s, b[2] * s);
       var dy = EscapeCanvas.sliceEdges(it.y, h, b[1] * s, b[3] * s);

@@ -1,7 +1,10 @@
 #include "platform/key_value_store.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <exception>
 
 namespace escape {
@@ -11,9 +14,16 @@ std::string describe(const StoredValue& value) {
   const float f = std::get<float>(value);
   if (std::isnan(f)) return "the float nan";
   if (std::isinf(f)) return f > 0 ? "the float inf" : "the float -inf";
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, f).ptr;  // shortest text that reads back
-  return "the float " + std::string(text, end);
+  // The shortest text that reads back as f, plain or with an exponent (what float to_chars
+  // gives; the browser's library has none).
+  std::string best;
+  char text[64];
+  for (const char* format : {"%.*g", "%.*f"})
+    for (int digits = 0; digits <= 9; ++digits) {
+      std::snprintf(text, sizeof text, format, digits, static_cast<double>(f));
+      if (std::strtof(text, nullptr) == f && (best.empty() || std::strlen(text) < best.size())) best = text;
+    }
+  return "the float " + best;
 }
 
 int KeyValueStore::getInt(std::string_view key, int fallback) const {
