@@ -37,6 +37,7 @@ constexpr std::array kContentTypes{
     TypeByExtension{".png", "image/png"},
     TypeByExtension{".jpg", "image/jpeg"},
     TypeByExtension{".jpeg", "image/jpeg"},
+    TypeByExtension{".mp3", "audio/mpeg"},
     TypeByExtension{".ogg", "audio/ogg"},
     TypeByExtension{".wav", "audio/wav"},
     TypeByExtension{".css", "text/css; charset=utf-8"},

@@ -178,6 +178,7 @@ TEST_F(StaticServerTest, ServesEachFileWithItsTypeAndBody) {
       {"art/door.png", "image/png"},
       {"art/SHOUT.PNG", "image/png"},
       {"art/photo.jpg", "image/jpeg"},
+      {"sound/music.mp3", "audio/mpeg"},
       {"sound/click.ogg", "audio/ogg"},
       {"sound/door.wav", "audio/wav"},
       {"style.css", "text/css; charset=utf-8"},
