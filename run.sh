@@ -22,6 +22,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev fonts-noto-cjk
   xvfb  # the desktop share test's own X server
+  lame  # tools/sounds/make_sounds.py encodes the clips to MP3 (check_sounds.py reruns it)
 )
 
 # The browser build and its test in Chromium (./run.sh web, web-test and test only).
@@ -57,7 +58,8 @@ build_server() {
 }
 
 # The browser build played in Chromium through playwright-core (installed from tests/web's lock
-# file, again only when the lock file changed).
+# file, again only when the lock file changed). One test file at a time: cost.test.mjs measures
+# the main thread, and a browser beside it would measure itself into the figures.
 web_test() {
   build_server
   build_web
@@ -67,7 +69,7 @@ web_test() {
     cp tests/web/package-lock.json tests/web/node_modules/.escape-installed-lock
   fi
   (cd tests/web && ESCAPE_SERVER="$ROOT/build/bin/escape-server" ESCAPE_SITE="$ROOT/build-web/site" \
-    ESCAPE_WEB_BIN="$ROOT/build-web/bin" node --test)
+    ESCAPE_WEB_BIN="$ROOT/build-web/bin" node --test --test-concurrency=1)
 }
 
 # build DIR [extra cmake args...]

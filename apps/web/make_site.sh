@@ -34,30 +34,49 @@ done < <(find "$site.new" -type f -print0)
 rm -rf "$site"
 mv "$site.new" "$site"
 
-# Sizes: raw and gzip -9, per part and in total.
-gz() { gzip -9 -c | wc -c; }
-row() { printf '  %-8s %10s %10s\n' "$1" "$2" "$3"; }
+# Sizes: raw and as transferred, per part and in total. As transferred is what a browser that
+# accepts gzip receives: the file's .gz copy where the build wrote one, else for text (the page,
+# the code, the JSON, SVG pictures) its gzip -9, and a file that is compressed already (PNG, JPEG,
+# MP3, Ogg) as it is. The whole site must stay under SITE_BUDGET as transferred, every stage's
+# art included.
+SITE_BUDGET=1500000
+sent() {
+  local f=$1
+  if [ -f "$f.gz" ]; then stat -c %s "$f.gz"; return; fi
+  case $f in
+    *.png | *.jpg | *.jpeg | *.mp3 | *.ogg) stat -c %s "$f" ;;
+    *) gzip -9 -c < "$f" | wc -c ;;
+  esac
+}
+row() { printf '  %-8s %10s %12s\n' "$1" "$2" "$3"; }
 human() { numfmt --to=iec --suffix=B "$1"; }
-total_raw=0 total_gz=0
-echo "web build sizes (raw, gzip -9):"
-for part in html js wasm data assets; do
+total_raw=0 total_sent=0
+echo "web build sizes (raw, as transferred):"
+for part in html js wasm data pictures sounds other; do
   case $part in
-    html) files=("$site/index.html") ;;
+    html) mapfile -d '' files < <(find "$site" -maxdepth 1 -name '*.html' -print0) ;;
     js) files=("$site/escape.js") ;;
     wasm) files=("$site/escape.wasm") ;;
     data) files=("$site/escape.data") ;;
-    assets) mapfile -d '' files < <(find "$site/assets" -type f ! -name '*.gz' ! -name '*.br' -print0) ;;
+    pictures) mapfile -d '' files < <(find "$site/assets" -type f \( -name '*.svg' -o -name '*.png' -o -name '*.jpg' \) -print0) ;;
+    sounds) mapfile -d '' files < <(find "$site/assets" -type f \( -name '*.mp3' -o -name '*.ogg' -o -name '*.wav' \) -print0) ;;
+    other) mapfile -d '' files < <(find "$site" -type f ! -name '*.gz' ! -name '*.br' ! -path "$site/assets/*" ! -name '*.html' \
+                                      ! -name 'escape.js' ! -name 'escape.wasm' ! -name 'escape.data' -print0) ;;
   esac
-  raw=0 zipped=0
+  raw=0 sent_bytes=0
   for f in "${files[@]}"; do
     [ -f "$f" ] || continue
     raw=$((raw + $(stat -c %s "$f")))
-    zipped=$((zipped + $(gz < "$f")))
+    sent_bytes=$((sent_bytes + $(sent "$f")))
   done
   label=$part
   [ "$part" = data ] && label="json"   # the scene and templates packed in escape.data
-  row "$label" "$(human $raw)" "$(human $zipped)"
-  total_raw=$((total_raw + raw)) total_gz=$((total_gz + zipped))
+  row "$label" "$(human $raw)" "$(human $sent_bytes)"
+  total_raw=$((total_raw + raw)) total_sent=$((total_sent + sent_bytes))
 done
-row total "$(human $total_raw)" "$(human $total_gz)"
+row total "$(human $total_raw)" "$(human $total_sent)"
 echo "site: $site"
+if [ "$total_sent" -gt "$SITE_BUDGET" ]; then
+  echo "make_site.sh: the site is $total_sent bytes as transferred, over its budget of $SITE_BUDGET" >&2
+  exit 1
+fi

@@ -5,7 +5,12 @@
 option(ESCAPE_WEB_EXCEPTIONS "Build the browser target with C++ exceptions (-fwasm-exceptions)" ON)
 
 file(GLOB_RECURSE ESCAPE_WEB_JSON CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*.json)
+# Sizes: -Oz and -flto (also in the compile flags, CMakeLists.txt), under which Emscripten runs
+# binaryen's wasm-opt -Oz over the module; emmalloc, a smaller malloc than dlmalloc for a program
+# that allocates little after start-up.
+set(ESCAPE_WEB_SIZE -Oz -flto -sMALLOC=emmalloc)
 set(ESCAPE_WEB_LINK
+  ${ESCAPE_WEB_SIZE}
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
@@ -23,14 +28,16 @@ if(ESCAPE_WEB_EXCEPTIONS)
 endif()
 target_link_options(escape-web PRIVATE ${ESCAPE_WEB_LINK})
 # The services probe: the same page libraries, no packed files.
-set(ESCAPE_WEB_PROBE_LINK -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_FUNCTIONS=_main,_malloc,_free)
+set(ESCAPE_WEB_PROBE_LINK ${ESCAPE_WEB_SIZE} -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_FUNCTIONS=_main,_malloc,_free)
 foreach(lib ${ESCAPE_WEB_JS_LIBRARIES})
   list(APPEND ESCAPE_WEB_PROBE_LINK "SHELL:--js-library ${lib}")
 endforeach()
 if(ESCAPE_WEB_EXCEPTIONS)
   list(APPEND ESCAPE_WEB_PROBE_LINK -fwasm-exceptions)
 endif()
-set_property(TARGET escape-web APPEND PROPERTY LINK_DEPENDS ${ESCAPE_WEB_JS_LIBRARIES} ${ESCAPE_WEB_JSON})
+# The site is laid out after each link: the page and its layout script count as inputs too.
+set_property(TARGET escape-web APPEND PROPERTY LINK_DEPENDS ${ESCAPE_WEB_JS_LIBRARIES} ${ESCAPE_WEB_JSON}
+             ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html ${CMAKE_CURRENT_SOURCE_DIR}/web/make_site.sh)
 
 # The served folder: the page, the build, the pictures and sounds, and a copy of server/ (the
 # data document), then the size report.

@@ -1,7 +1,7 @@
 #include "headless/runner.h"
 
 #include <cmath>
-#include <sstream>
+#include <cstdio>
 #include <thread>
 
 #include "platform/ads.h"
@@ -21,6 +21,13 @@ namespace escape {
 namespace {
 
 std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+
+// A number as a stream prints it by default (six significant digits).
+std::string shortNumber(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
 
 }  // namespace
 
@@ -233,10 +240,9 @@ std::string ScriptRunner::execute(const Command& c) {
         if (!step()) return {};
       }
       auto s = probe_->mainState();
-      std::ostringstream o;
-      o << "state is " << (s ? std::to_string(*s) : "unknown") << (probe_->fadePending() ? " (a fade is pending)" : "")
-        << ", not " << c.state << ", after " << c.seconds << " s";
-      return o.str();
+      return "state is " + (s ? std::to_string(*s) : std::string("unknown")) +
+             (probe_->fadePending() ? " (a fade is pending)" : "") + ", not " + std::to_string(c.state) + ", after " +
+             shortNumber(c.seconds) + " s";
     }
     case Op::WaitUntilShown:
     case Op::WaitUntilHidden:

@@ -33,6 +33,7 @@ constexpr std::array kKinds{
     KindByExtension{".jpg", "image/jpeg", true},
     KindByExtension{".jpeg", "image/jpeg", true},
     KindByExtension{".ico", "image/x-icon", true},
+    KindByExtension{".mp3", "audio/mpeg", true},
     KindByExtension{".ogg", "audio/ogg", true},
     KindByExtension{".wav", "audio/wav", true},
 };

@@ -18,8 +18,11 @@ MixerAudio::MixerAudio(std::string assetsDir, Report report)
     return;
   }
   audioStarted_ = true;
-  Mix_Init(MIX_INIT_OGG);
-  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+  // The game's clips are 22050 Hz mono: mixed at their own rate they are kept as they are, a
+  // quarter of the memory of 44.1 kHz stereo, and an MP3 keeps its exact length (resampling it
+  // as it loads shortened a music loop by 23 ms); SDL converts for the device.
+  if (Mix_OpenAudio(kRate, MIX_DEFAULT_FORMAT, 1, 1024) != 0) {
     report_(std::string("no audio (the mixer cannot open a device: ") + Mix_GetError() + "): the game plays silent");
     return;
   }
@@ -73,6 +76,16 @@ void MixerAudio::play(int source, const std::string& clip, bool loop, float volu
   if (!c) return;
   Mix_Volume(channel, mixerVolume(volume));
   if (Mix_PlayChannel(channel, c, loop ? -1 : 0) < 0) report_("sound " + clip + " cannot be played: " + Mix_GetError());
+}
+
+double MixerAudio::seconds(const std::string& clip) const {
+  auto it = chunks_.find(clip);
+  if (it == chunks_.end() || !ready_) return 0;
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  if (!Mix_QuerySpec(&rate, &format, &channels) || rate <= 0 || channels <= 0) return 0;
+  const int frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channels;
+  return static_cast<double>(it->second->alen) / frameBytes / rate;
 }
 
 void MixerAudio::stop(int source) {

@@ -1,7 +1,7 @@
 #pragma once
 // AudioOutput over SDL_mixer. Each source plays on a mixer channel of its own, made when the
-// source first plays. Music and effects are plain sources here, so every clip (WAV or OGG) is
-// loaded whole as a chunk and kept until released. A clip that cannot be loaded plays nothing
+// source first plays. Music and effects are plain sources here, so every clip (MP3, WAV or OGG)
+// is loaded whole as a chunk and kept until released. A clip that cannot be loaded plays nothing
 // and is reported once; with no audio device nothing plays at all (reported once) and the game
 // goes on.
 #include <SDL.h>
@@ -42,6 +42,10 @@ class MixerAudio : public AudioOutput {
   void releaseUnused();
   // Clips held now.
   std::size_t loadedClips() const { return chunks_.size(); }
+  // How long the loaded clip lasts, seconds; 0 when it is not loaded.
+  double seconds(const std::string& clip) const;
+  // The mixer's rate, samples a second: the game's clips' own.
+  static constexpr int kRate = 22050;
 
  private:
   // The mixer channel of source, made on first use; -1 when there is no device.

@@ -1,6 +1,6 @@
 #pragma once
 // The audio sources played through WebAudio, one voice per source. Clips are the files of
-// assets/ as the scene names them ("sounds/se0.ogg"), fetched and decoded once. The page stays
+// assets/ as the scene names them ("sounds/se0.mp3"), fetched and decoded once. The page stays
 // silent until the player's first touch unlocks it; a one-shot asked for before that is skipped
 // rather than played late, a loop starts when the page unlocks. A clip that is missing or cannot
 // be decoded plays nothing.

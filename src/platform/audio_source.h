@@ -24,7 +24,7 @@ class AudioSource : public Component {
   // The output's handle of this source.
   int channel() const { return channel_; }
 
-  std::string clip;  // asset path ("sounds/se0.wav")
+  std::string clip;  // asset path ("sounds/se0.mp3")
   bool loop = false;
 
  private:

@@ -2,8 +2,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <random>
+
+#include "whole_file.h"
 
 namespace escape {
 
@@ -13,12 +14,7 @@ namespace {
 class ImmediateLoad : public FileLoad {
  public:
   explicit ImmediateLoad(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      error_ = "cannot read " + path;
-      return;
-    }
-    bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!readWholeFile(path, bytes_)) error_ = "cannot read " + path;
   }
   bool done() const override { return true; }
   const std::vector<std::uint8_t>& bytes() const override { return bytes_; }

@@ -1,9 +1,7 @@
 #include "template_cache.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "fault.h"
+#include "whole_file.h"
 
 namespace escape {
 
@@ -85,13 +83,11 @@ const TemplateDef& TemplateCache::get(std::string_view resourcePath, bool scene)
   def->file = fileOf(resourcePath);
   if (resourcePath.empty() || resourcePath.find("..") != std::string_view::npos || resourcePath.front() == '/')
     throw ContentError(def->file + ": not a resource path");
-  std::ifstream in(def->file, std::ios::binary);
-  if (!in) throw ContentError(def->file + ": cannot read the file");
-  std::stringstream buf;
-  buf << in.rdbuf();
+  std::string text;
+  if (!readWholeFile(def->file, text)) throw ContentError(def->file + ": cannot read the file");
   nlohmann::json j;
   try {
-    j = nlohmann::json::parse(buf.str());
+    j = nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
     throw ContentError(def->file + ": not valid JSON: " + e.what());
   }

@@ -133,7 +133,7 @@ struct PlayScreen {
   }
   int se0() {
     int n = 0;
-    for (const auto& s : g.audio.starts()) n += s.clip == "sounds/se0.wav";
+    for (const auto& s : g.audio.starts()) n += s.clip == "sounds/se0.mp3";
     return n;
   }
   // Posts a button code as if it had been tapped this frame, then runs the frame.

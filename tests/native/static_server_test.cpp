@@ -114,6 +114,7 @@ TEST_F(StaticServerTest, ServesEachFileWithItsTypeAndBody) {
       {"art/door.png", "image/png", kept},
       {"art/SHOUT.PNG", "image/png", kept},
       {"art/photo.jpg", "image/jpeg", kept},
+      {"sound/music.mp3", "audio/mpeg", kept},
       {"sound/click.ogg", "audio/ogg", kept},
       {"sound/door.wav", "audio/wav", kept},
       {"style.css", "text/css; charset=utf-8"},

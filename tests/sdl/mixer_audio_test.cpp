@@ -99,5 +99,26 @@ TEST_F(Mixer, PausingHoldsEveryChannel) {
   EXPECT_TRUE(audio->isPlaying(1));
 }
 
+// The shipped clips are MP3: each loads whole and lasts what was synthesised, to the sample, so a
+// music loop has no gap (the encoder's delay and padding cut) and loses nothing.
+TEST(MixerClips, TheGamesMp3sLoadAtTheirSynthesisedLength) {
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  std::vector<std::string> reports;
+  MixerAudio audio(ESCAPE_ASSETS_DIR, [&](const std::string& l) { reports.push_back(l); });
+  ASSERT_TRUE(audio.ready()) << (reports.empty() ? "" : reports[0]);
+  struct Clip {
+    const char* clip;
+    int samples;  // at 22050 Hz, as make_sounds.py makes them
+    bool loop;
+  };
+  const Clip clips[] = {{"sounds/bgm0.mp3", 288000, true}, {"sounds/se0.mp3", 1323, false}, {"sounds/se17.mp3", 2866, false}};
+  for (const auto& c : clips) {
+    audio.play(1, c.clip, c.loop, 1, 1);
+    EXPECT_TRUE(audio.isPlaying(1)) << c.clip;
+    EXPECT_NEAR(audio.seconds(c.clip) * MixerAudio::kRate, c.samples, 1) << c.clip;
+  }
+  EXPECT_TRUE(reports.empty()) << (reports.empty() ? "" : reports[0]);
+}
+
 }  // namespace
 }  // namespace escape

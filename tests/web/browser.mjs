@@ -134,9 +134,11 @@ export function player(context, page) {
 
 // An init script: window.__escapeSounds lists the clips the page starts (their URLs, in order),
 // taken from the fetch whose bytes were decoded into the buffer played; the one-sample silence
-// that opens the output inside the first gesture is not a clip.
+// that opens the output inside the first gesture is not a clip. window.__escapeAudio is the
+// audio context they play in (a loop may start in it before it runs, and sounds once it does).
 export function countSounds() {
   window.__escapeSounds = [];
+  window.__escapeAudio = null;
   const urls = new WeakMap();  // ArrayBuffer or AudioBuffer -> the URL it came from
   const arrayBuffer = Response.prototype.arrayBuffer;
   Response.prototype.arrayBuffer = function (...args) {
@@ -151,8 +153,10 @@ export function countSounds() {
   };
   const start = AudioBufferSourceNode.prototype.start;
   AudioBufferSourceNode.prototype.start = function (...args) {
-    if (this.buffer && this.buffer.length > 1 && this.context.state !== 'closed')
+    if (this.buffer && this.buffer.length > 1 && this.context.state !== 'closed') {
       window.__escapeSounds.push(urls.get(this.buffer) || '?');
+      window.__escapeAudio = this.context;
+    }
     return start.apply(this, args);
   };
 }

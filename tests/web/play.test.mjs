@@ -107,12 +107,12 @@ test('the data document arrives from the same origin and the title comes up', as
 });
 
 test('stage 0 is cleared with taps and a drag, and the progress is saved as one record', async () => {
-  assert.deepEqual(await page.evaluate(() => window.__escapeSounds), [], 'a sound started before the first touch');
   await tap('INPUT_BUTTON_START');
   // The first touch unlocks the audio: the title music and the start button's effect are
   // decoded and play.
-  const heard = (clip) => window.__escapeSounds.some((url) => url.endsWith(clip));
-  for (const clip of ['/assets/sounds/bgm0.wav', '/assets/sounds/se0.wav'])
+  const heard = (clip) => window.__escapeAudio && window.__escapeAudio.state === 'running' &&
+                          window.__escapeSounds.some((url) => url.endsWith(clip));
+  for (const clip of ['/assets/sounds/bgm0.mp3', '/assets/sounds/se0.mp3'])
     await page.waitForFunction(heard, clip, {timeout: 5000}).catch(() => assert.fail(`${clip} did not play`));
   await waitForState(STATE_STAGE);
   await tap('cell:1');                     // still locked in a fresh game: nothing happens

@@ -3,10 +3,11 @@
 
   python3 tools/sounds/check_sounds.py   # exits non-zero and names each clip that fails
 
-Every clip the scene names exists and parses as 22050 Hz 16-bit mono WAV, has its expected
-length, peaks at -3 dBFS, is not silent, starts and ends at silence (one-shots) or joins its end
-to its start without a jump (music loops); the folder stays small; and a fresh run of the
-generator reproduces every file byte for byte.
+A fresh run of the generator (with lame) reproduces every MP3 byte for byte, and each MP3 tells
+decoders the encoder's delay and padding, so that they cut them (a loop stays seamless). Its
+WAVs, before encoding, are 22050 Hz 16-bit mono, of the expected length, peak at -3 dBFS, are
+not silent, and start and end at silence (one-shots) or join their end to their start without a
+jump (music loops). Every clip the scene names exists; the folder stays small.
 """
 
 import json
@@ -24,7 +25,7 @@ sys.dont_write_bytecode = True  # keep tools/sounds/ free of __pycache__
 sys.path.insert(0, HERE)
 import make_sounds  # noqa: E402
 
-MAX_FOLDER_BYTES = 2 * 1024 * 1024
+MAX_FOLDER_BYTES = 512 * 1024
 EDGE_LIMIT = 0.005  # one-shots start and end within 0.5 % of full scale
 
 # Lengths in seconds: (shortest, longest).
@@ -52,8 +53,8 @@ def read(path):
   return rate, channels, width, [v / 32768.0 for v in struct.unpack("<%dh" % count, frames)]
 
 
-def check_clip(name, faults):
-  path = os.path.join(SOUNDS, name)
+def check_clip(folder, name, faults):
+  path = os.path.join(folder, name)
   try:
     rate, channels, width, data = read(path)
   except (OSError, wave.Error, EOFError) as err:
@@ -118,37 +119,56 @@ def check_scene(faults):
       faults.append("%s: clip '%s' does not exist under %s" % (path, clip, ASSETS))
 
 
-def check_reproducible(faults):
-  with tempfile.TemporaryDirectory() as tmp:
-    with open(os.devnull, "w") as quiet:
-      saved, sys.stdout = sys.stdout, quiet
-      try:
-        make_sounds.main(["--out", tmp])
-      finally:
-        sys.stdout = saved
-    for name, _ in make_sounds.CLIPS:
-      with open(os.path.join(tmp, name), "rb") as fresh:
-        want = fresh.read()
-      try:
-        with open(os.path.join(SOUNDS, name), "rb") as kept:
-          have = kept.read()
-      except OSError as err:
-        faults.append("%s: %s" % (name, err))
-        continue
-      if have != want:
-        faults.append("%s: differs from a fresh run of make_sounds.py" % os.path.join(SOUNDS, name))
+def gapless(data):
+  """(delay, padding) in samples from the encoder's header in the first frame, or None."""
+  at = max(data.find(b"Xing", 0, 200), data.find(b"Info", 0, 200))
+  if at < 0:
+    return None
+  flags = int.from_bytes(data[at + 4:at + 8], "big")
+  p = at + 8 + 4 * bool(flags & 1) + 4 * bool(flags & 2) + 100 * bool(flags & 4) + 4 * bool(flags & 8)
+  if data[p:p + 4] != b"LAME":
+    return None
+  d = data[p + 21:p + 24]
+  return (d[0] << 4) | (d[1] >> 4), ((d[1] & 15) << 8) | d[2]
+
+
+def check_encoded(fresh, faults):
+  """The kept MP3s against a fresh run in fresh; each tells its delay and padding."""
+  for name, _ in make_sounds.CLIPS:
+    mp3 = os.path.splitext(name)[0] + ".mp3"
+    with open(os.path.join(fresh, mp3), "rb") as f:
+      want = f.read()
+    path = os.path.join(SOUNDS, mp3)
+    try:
+      with open(path, "rb") as kept:
+        have = kept.read()
+    except OSError as err:
+      faults.append("%s: %s" % (mp3, err))
+      continue
+    if have != want:
+      faults.append("%s: differs from a fresh run of make_sounds.py" % path)
+    if gapless(have) is None:
+      faults.append("%s: no encoder delay and padding in its first frame: decoders will not cut "
+                    "them" % path)
 
 
 def main():
   faults = []
-  for name, _ in make_sounds.CLIPS:
-    check_clip(name, faults)
+  with tempfile.TemporaryDirectory() as fresh:
+    with open(os.devnull, "w") as quiet:
+      saved, sys.stdout = sys.stdout, quiet
+      try:
+        make_sounds.main(["--out", fresh, "--wav"])
+      finally:
+        sys.stdout = saved
+    for name, _ in make_sounds.CLIPS:
+      check_clip(fresh, name, faults)
+    check_encoded(fresh, faults)
   total = sum(os.path.getsize(os.path.join(SOUNDS, n)) for n in os.listdir(SOUNDS))
   print("folder    %d bytes" % total)
   if total > MAX_FOLDER_BYTES:
     faults.append("%s: %d bytes; keep it under %d" % (SOUNDS, total, MAX_FOLDER_BYTES))
   check_scene(faults)
-  check_reproducible(faults)
   for fault in faults:
     print("FAIL " + fault)
   print("ok" if not faults else "%d fault(s)" % len(faults))

@@ -3,17 +3,21 @@
 
 Everything is made from scratch with simple oscillators (sine, triangle, band-limited pulse),
 envelopes and seeded noise, so the same bytes come out on every run. 22050 Hz, 16-bit mono,
-each clip peak-normalised to -3 dBFS.
+each clip peak-normalised to -3 dBFS. Each clip is synthesised as WAV, then encoded to MP3 with
+lame (Debian's package; ./run.sh installs it), the format every target decodes; the WAV goes.
 
-  python3 tools/sounds/make_sounds.py            # writes assets/sounds/*.wav
+  python3 tools/sounds/make_sounds.py            # writes assets/sounds/*.mp3
   python3 tools/sounds/make_sounds.py --out DIR  # writes somewhere else
+  python3 tools/sounds/make_sounds.py --wav      # keeps the WAV files beside the MP3s
 """
 
 import argparse
 import math
 import os
 import random
+import shutil
 import struct
+import subprocess
 import sys
 import wave
 
@@ -187,6 +191,26 @@ def write_wav(path, buf):
     w.setframerate(RATE)
     w.writeframes(to_pcm(buf))
   return os.path.getsize(path)
+
+
+# Average bitrates (kbit/s) of the MP3s, mono at 22050 Hz: music is most of the bytes a new
+# player fetches before the title. Average bitrate writes the encoder's delay and padding into
+# the first frame, so decoders cut them and a music loop stays seamless.
+MUSIC_KBPS = 40
+EFFECT_KBPS = 48
+
+
+def encode_mp3(wav_path):
+  """Encodes the WAV at wav_path to an MP3 beside it (NAME.wav -> NAME.mp3); returns its path."""
+  lame = shutil.which("lame")
+  if not lame:
+    raise SystemExit("make_sounds.py: lame is not installed (apt-get install lame, or ./run.sh build)")
+  name = os.path.basename(wav_path)
+  kbps = MUSIC_KBPS if name.startswith("bgm") else EFFECT_KBPS
+  mp3_path = os.path.splitext(wav_path)[0] + ".mp3"
+  subprocess.run([lame, "--quiet", "--noreplaygain", "-m", "m", "--abr", str(kbps), wav_path, mp3_path],
+                 check=True)
+  return mp3_path
 
 
 # ---------------------------------------------------------------------------------------------
@@ -529,14 +553,20 @@ CLIPS = [
 def main(argv):
   parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
   parser.add_argument("--out", default=DEFAULT_OUT, help="output folder (default: %(default)s)")
+  parser.add_argument("--wav", action="store_true", help="keep the WAV files beside the MP3s")
   args = parser.parse_args(argv)
   os.makedirs(args.out, exist_ok=True)
   total = 0
   for name, make in CLIPS:
     buf = make()
-    size = write_wav(os.path.join(args.out, name), buf)
+    wav_path = os.path.join(args.out, name)
+    write_wav(wav_path, buf)
+    mp3_path = encode_mp3(wav_path)
+    if not args.wav:
+      os.remove(wav_path)
+    size = os.path.getsize(mp3_path)
     total += size
-    print("%-9s %7d bytes %7.3f s" % (name, size, len(buf) / RATE))
+    print("%-9s %7d bytes %7.3f s" % (os.path.basename(mp3_path), size, len(buf) / RATE))
   print("total     %7d bytes in %s" % (total, args.out))
   return 0
 
