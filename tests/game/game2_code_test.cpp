@@ -89,7 +89,7 @@ struct Duel : ::testing::Test {
   }
   int sounds(int num) {
     int n = 0;
-    for (const auto& s : g.audio.starts()) n += s.clip == "sounds/se" + std::to_string(num) + ".wav";
+    for (const auto& s : g.audio.starts()) n += s.clip == "sounds/se" + std::to_string(num) + ".mp3";
     return n;
   }
   float barScale(const char* path) { return part(path).localScale().x; }

@@ -92,6 +92,9 @@ TEST_F(Mixer, ReleaseKeepsOnlyTheClipsThatArePlaying) {
 TEST_F(Mixer, PausingHoldsEveryChannel) {
   ASSERT_TRUE(audio->ready());
   audio->play(1, "sounds/long.wav", false, 1, 1);
+  // SDL_mixer marks a paused channel with the tick it was paused at, so a pause in the very first
+  // millisecond after the audio opened would read as "not paused": let the clock move first.
+  SDL_Delay(5);
   audio->setPaused(true);
   EXPECT_EQ(Mix_Paused(-1), 1);
   audio->setPaused(false);
