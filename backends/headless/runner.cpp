@@ -330,10 +330,8 @@ std::string ScriptRunner::waitUntilShown(const Command& c, bool shown) {
     if (i >= frames) break;
     if (!step()) return {};
   }
-  std::ostringstream o;
-  o << c.path << (shown ? (missing.empty() ? " is still hidden" : " does not exist") : " is still shown") << " after "
-    << c.seconds << " s";
-  return o.str();
+  return c.path + (shown ? (missing.empty() ? " is still hidden" : " does not exist") : " is still shown") + " after " +
+         shortNumber(c.seconds) + " s";
 }
 
 RunOutcome ScriptRunner::run(const std::vector<Command>& script) {
