@@ -53,7 +53,9 @@ build_web() {
 
 # escape-server alone, in the native build folder.
 build_server() {
-  cmake -S "$ROOT" -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  # The same configuration as build() makes it, so that a test run that ends with the browser
+  # test does not rebuild the native tree (nor the next run rebuild it back).
+  cmake -S "$ROOT" -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -g1" >/dev/null
   cmake --build build -j "$JOBS" --target escape-server
 }
 
