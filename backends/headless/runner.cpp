@@ -66,6 +66,7 @@ bool ScriptRunner::step() {
   world_.touches().setFrameTouches(finger_.nextFrame());
   world_.frame(kFrame);
   noteState();
+  if (afterFrame_) afterFrame_();
   if (world_.services().app && world_.services().app->quitRequested()) quit_ = true;
   return !quit_;
 }

@@ -4,6 +4,7 @@
 // the log and the progress store. One frame per touch phase.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ class ScriptRunner {
   std::string tapAt(Vec2 point);
   bool quit() const { return quit_; }
   FingerFeed& finger() { return finger_; }
+  // Called after every frame the script runs (a window draws it there); null: nothing.
+  void setAfterFrame(std::function<void()> afterFrame) { afterFrame_ = std::move(afterFrame); }
 
  private:
   std::string execute(const Command& c);
@@ -59,6 +62,7 @@ class ScriptRunner {
   std::string shotsDir_;
   FingerFeed finger_;
   bool quit_ = false;
+  std::function<void()> afterFrame_;
   std::optional<int> lastState_;
   // Wall-clock pacing while HTTP is in flight: the moment pacing began, and the sim time then.
   bool pacing_ = false;
