@@ -25,6 +25,9 @@ PACKAGES=(
   lame  # tools/sounds/make_sounds.py encodes the clips to MP3 (check_sounds.py reruns it)
 )
 
+# The desktop game's figures in ./run.sh bench need a display: a virtual one where there is none.
+BENCH_PACKAGES=(xvfb)
+
 # The browser build and its test in Chromium (./run.sh web, web-test and test only).
 WEB_PACKAGES=(emscripten brotli)
 WEB_TEST_PACKAGES=(emscripten chromium chromium-driver)
@@ -142,11 +145,20 @@ case "$cmd" in
     ;;
   bench)
     # What the game costs, against the local data server for the playthrough's peak memory.
-    setup
+    setup "${BENCH_PACKAGES[@]}"
     build build-release -DCMAKE_CXX_FLAGS_RELEASE="-O3 -DNDEBUG" -DESCAPE_BENCH=ON
     build-release/bin/escape-server --host 127.0.0.1 --port 8642 > /dev/null &
     server_pid=$!
-    trap 'kill "$server_pid" 2>/dev/null; wait 2>/dev/null' EXIT
+    xvfb_pid=
+    trap 'kill "$server_pid" $xvfb_pid 2>/dev/null; wait 2>/dev/null' EXIT
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+      # The first free display number from :90 on.
+      for n in $(seq 90 120); do [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break; done
+      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
+      xvfb_pid=$!
+      export DISPLAY=":$n"
+      sleep 1
+    fi
     sleep 0.3
     build-release/bin/game_bench "$@"
     ;;

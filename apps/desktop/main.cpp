@@ -1,7 +1,13 @@
-// escape: the game in a desktop window (SDL2), played with the mouse or a touch screen.
+// escape: the game in a desktop window (SDL2), played with the mouse or a touch screen, or by a
+// script of escape-headless's language (--script).
 #include <iostream>
+#include <memory>
 
+#include "game_probe_impl.h"
 #include "glue/game_components.h"
+#include "headless/runner.h"
+#include "headless/script.h"
+#include "platform/whole_file.h"
 #include "sdl/desktop_game.h"
 #include "sdl/desktop_options.h"
 
@@ -28,5 +34,24 @@ int main(int argc, char** argv) {
   }
   escape::DesktopGame game;
   game.registerComponents = escape::registerGameComponents;
+  game.runScript = [](escape::World& world, const std::string& path, const std::function<void()>& drawFrame,
+                      std::ostream& err) {
+    std::string text;
+    if (!escape::readWholeFile(path, text)) {
+      err << "escape: cannot read the script " << path << "\n";
+      return 2;
+    }
+    auto parsed = escape::parseScript(text);
+    if (auto* e = std::get_if<escape::ScriptError>(&parsed)) {
+      err << path << ": " << e->message << "\n";
+      return 2;
+    }
+    std::unique_ptr<escape::GameProbe> probe = escape::makeGameProbe(world);
+    escape::ScriptRunner runner(world, probe.get(), nullptr, "");
+    runner.setAfterFrame(drawFrame);
+    escape::RunOutcome outcome = runner.run(std::get<std::vector<escape::Command>>(parsed));
+    if (outcome.status != 0) err << path << ": " << outcome.message << "\n";
+    return outcome.status;
+  };
   return escape::runDesktop(options, game, std::cerr);
 }

@@ -64,6 +64,7 @@ bool ScriptRunner::step() {
   world_.frame(kFrame);
   noteState();
   if (duelDelay_) duelWatch();
+  if (afterFrame_) afterFrame_();
   if (world_.services().app && world_.services().app->quitRequested()) quit_ = true;
   return !quit_;
 }

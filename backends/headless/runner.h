@@ -48,6 +48,8 @@ class ScriptRunner {
   std::string tapAt(Vec2 point);
   bool quit() const { return quit_; }
   FingerFeed& finger() { return finger_; }
+  // Called after every frame the script runs (a window draws it there); null: nothing.
+  void setAfterFrame(std::function<void()> afterFrame) { afterFrame_ = std::move(afterFrame); }
 
   // The duel bot (`duel-guard`): from the next frame on, each enemy attack of the duel is answered
   // by a press on the guard button of its side, seconds of simulated time after the attack starts
@@ -75,6 +77,7 @@ class ScriptRunner {
   std::string shotsDir_;
   FingerFeed finger_;
   bool quit_ = false;
+  std::function<void()> afterFrame_;
   std::optional<int> lastState_;
   // The duel bot: its delay and spread (no delay: off), whether an attack was under way after the
   // last frame, the frame count by which its press is due (-1: none) and on which button, its

@@ -12,6 +12,7 @@
 #include "native/sqlite_store.h"
 #include "platform/date_time.h"
 #include "platform/fake_services.h"
+#include "platform/frame_pacer.h"
 #include "platform/journal.h"
 #include "platform/placeholder_ads.h"
 #include "platform/world.h"
@@ -57,11 +58,13 @@ struct RendererDeleter {
   void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
 };
 
-// A renderer for window: accelerated with vertical sync when the machine has one, else
-// whatever SDL offers, else the software renderer.
+// A renderer for window: SDL's software renderer on the window's own surface, else whatever SDL
+// offers. The game draws only the frames that change, from pictures rasterised at the size they
+// are drawn, so it needs no GPU; a GPU renderer brings its driver into the process (a software
+// OpenGL alone kept 67 MB resident, more than the whole game) and wakes it for every frame.
 SDL_Renderer* makeRenderer(SDL_Window* window) {
-  for (Uint32 flags : {Uint32(SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC), Uint32(0),
-                       Uint32(SDL_RENDERER_SOFTWARE)})
+  for (Uint32 flags : {Uint32(SDL_RENDERER_SOFTWARE), Uint32(SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC),
+                       Uint32(0)})
     if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags)) return r;
   return nullptr;
 }
@@ -94,6 +97,9 @@ int runDesktop(const DesktopOptions& options, const DesktopGame& game, std::ostr
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_APP_NAME, "escape");
+  // The window's surface is plain memory shown by the window system, not a texture of an
+  // OpenGL context made behind the software renderer's back.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SdlVideo video;
   if (!video.ok) {
     err << "escape: SDL cannot start its video: " << SDL_GetError() << "\n";
@@ -166,7 +172,8 @@ int runDesktop(const DesktopOptions& options, const DesktopGame& game, std::ostr
 
   try {
     World w(config, services);
-    w.log().setKeepLines(false);
+    // A player's game plays for hours: its lines are not kept. A script's checks read them.
+    w.log().setKeepLines(!options.scriptPath.empty());
     world = &w;
     std::string savePath = options.savePath;
     if (savePath.empty()) {
@@ -190,6 +197,28 @@ int runDesktop(const DesktopOptions& options, const DesktopGame& game, std::ostr
     AdTouchRouter router(ads);
     PointerEvents pointer(router);
     WindowLifecycle lifecycle;
+    FramePacer pacer;
+
+    if (!options.scriptPath.empty()) {
+      if (!game.runScript) {
+        err << "escape: --script is not supported by this build\n";
+        return 2;
+      }
+      // Frames on simulated time, each drawn as the window would draw it; the window stays
+      // alive but the player's input is not read.
+      auto drawFrame = [&] {
+        SDL_PumpEvents();
+        metrics = metricsOf(window.get(), renderer.get());
+        if (w.takeAssetReleaseRequest()) {
+          drawer.releaseUnused();
+          audio.releaseUnused();
+        }
+        presenter.show(w.drawList(), ads.onScreen(), metrics.drawableWidth, metrics.drawableHeight);
+      };
+      const int status = game.runScript(w, options.scriptPath, drawFrame, err);
+      world = nullptr;
+      return status;
+    }
 
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
@@ -207,6 +236,8 @@ int runDesktop(const DesktopOptions& options, const DesktopGame& game, std::ostr
           drawer.dropTextures();
           presenter.invalidate();
         }
+        // Anything but the mouse hovering may change the picture: frames at the display's pace.
+        if (!(e.type == SDL_MOUSEMOTION && e.motion.state == 0)) pacer.wake();
         if (auto paused = lifecycle.onEvent(e)) {
           if (*paused) pointer.cancel();
           w.setPaused(*paused);
@@ -238,10 +269,18 @@ int runDesktop(const DesktopOptions& options, const DesktopGame& game, std::ostr
         drawer.releaseUnused();
         audio.releaseUnused();
       }
-      presenter.show(w.drawList(), ads.onScreen(), metrics.drawableWidth, metrics.drawableHeight, note.at(seconds()));
+      const bool drew = presenter.show(w.drawList(), ads.onScreen(), metrics.drawableWidth, metrics.drawableHeight,
+                                       note.at(seconds()));
       if (w.clock().frameCount - reapedAt >= kDefaultFrameRate) {
         app.reap();
         reapedAt = w.clock().frameCount;
+      }
+      // A picture that has stood still rests: the next frame when an event comes, or a little
+      // later (frame_pacer.h).
+      if (const double rest = pacer.next(drew, router.down()); rest > 0) {
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(rest));
+        deadline = SDL_GetPerformanceCounter();
+        continue;
       }
 
       const int rate = w.clock().targetFrameRate > 0 ? std::min(w.clock().targetFrameRate, kMaxFrameRate)

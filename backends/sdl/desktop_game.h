@@ -14,6 +14,7 @@
 namespace escape {
 
 class ComponentRegistry;
+class World;
 
 struct DesktopGame {
   // Registers the game's component types (nothing for a bare scene).
@@ -22,6 +23,10 @@ struct DesktopGame {
   std::map<std::string, std::string, std::less<>> settings;
   // The scene file loaded at start ("scene" is assets/scene.json).
   std::string scene = "scene";
+  // Plays the script at path against world, calling drawFrame after each of its frames, and
+  // returns the exit status (--script; null: the option is refused). Problems go to err.
+  std::function<int(World& world, const std::string& path, const std::function<void()>& drawFrame, std::ostream& err)>
+      runScript;
 };
 
 // Opens the window and plays until the player closes it or the game quits; returns the exit

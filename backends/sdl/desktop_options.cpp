@@ -53,7 +53,7 @@ std::variant<DesktopOptions, std::string> parseDesktopOptions(int argc, const ch
       value = a.substr(eq + 1);
       inlineValue = true;
     }
-    if (name != "--data-host" && name != "--assets" && name != "--save") {
+    if (name != "--data-host" && name != "--assets" && name != "--save" && name != "--script") {
       if (a.rfind("-", 0) == 0) return "unknown option " + quote(a);
       return "unexpected argument " + quote(a) + " (escape takes options only)";
     }
@@ -67,6 +67,8 @@ std::variant<DesktopOptions, std::string> parseDesktopOptions(int argc, const ch
       o.dataHost = value;
     } else if (name == "--assets") {
       o.assetsDir = value;
+    } else if (name == "--script") {
+      o.scriptPath = value;
     } else {
       o.savePath = value;
     }
@@ -85,6 +87,8 @@ std::string desktopHelpText() {
          "  --assets DIR           the game's authored data (scene.json, Prefabs/, pictures, sounds)\n"
          "  --save FILE            the progress store (SQLite); default:\n"
          "                         $XDG_DATA_HOME/escape/progress.sqlite (~/.local/share/escape/...)\n"
+         "  --script FILE          play FILE (escape-headless's script language) in the window on\n"
+         "                         simulated time and exit with its status (what it costs to play)\n"
          "  --help, -h             this help\n";
 }
 

@@ -13,6 +13,9 @@ struct DesktopOptions {
   std::string assetsDir;
   // The progress store (SQLite file); empty: progress.sqlite in the player's data folder.
   std::string savePath;
+  // A script of escape-headless's language to play in the window on simulated time, exiting with
+  // its status; empty: the player plays.
+  std::string scriptPath;
   // The window's first size, in window coordinates.
   int windowWidth = 450, windowHeight = 800;
   // --help or -h: print the help and exit 0.

@@ -27,7 +27,8 @@ TextPainter::TextPainter(SDL_Renderer* renderer, FontFaces faces, Report report)
 
 TextPainter::~TextPainter() {
   clear();
-  for (auto& [key, f] : fonts_) TTF_CloseFont(f.font);
+  for (Face* face : {&regular_, &bold_})
+    if (face->font) TTF_CloseFont(face->font);
   if (ready_) TTF_Quit();
 }
 
@@ -36,30 +37,32 @@ const TextPainter::Font* TextPainter::font(int px, bool bold) {
     if (ready_) report_("no font: texts are not drawn");
     return nullptr;
   }
-  const FontKey key{px, bold};
-  if (auto it = fonts_.find(key); it != fonts_.end()) {
-    fontUse_.remove(key);
-    fontUse_.push_front(key);
-    return &it->second;
-  }
-  const bool realBold = bold && faces_.bold;
-  const FontFile& file = realBold ? *faces_.bold : *faces_.regular;
-  TTF_Font* f = TTF_OpenFontIndex(file.path.c_str(), px, file.index);
-  if (!f) {
-    report_("font " + file.path + " (face " + std::to_string(file.index) + ") cannot be opened: " + TTF_GetError());
-    return nullptr;
-  }
-  if (bold && !realBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
-  while (fonts_.size() >= kOpenFonts && !fontUse_.empty()) {
-    auto old = fonts_.find(fontUse_.back());
-    fontUse_.pop_back();
-    if (old != fonts_.end()) {
-      TTF_CloseFont(old->second.font);
-      fonts_.erase(old);
+  // One open font per weight, set to the size asked for: every size opened on its own kept a
+  // copy of the font's tables (a megabyte and more of a CJK font each).
+  Face& face = bold ? bold_ : regular_;
+  if (!face.font) {
+    if (face.failed) return nullptr;
+    const bool realBold = bold && faces_.bold;
+    const FontFile& file = realBold ? *faces_.bold : *faces_.regular;
+    face.font = TTF_OpenFontIndex(file.path.c_str(), px, file.index);
+    if (!face.font) {
+      face.failed = true;
+      report_("font " + file.path + " (face " + std::to_string(file.index) + ") cannot be opened: " + TTF_GetError());
+      return nullptr;
     }
+    if (bold && !realBold) TTF_SetFontStyle(face.font, TTF_STYLE_BOLD);
+    face.px = px;
   }
-  fontUse_.push_front(key);
-  return &(fonts_[key] = Font{f, TTF_FontAscent(f), -TTF_FontDescent(f)});
+  if (face.px != px) {
+    if (TTF_SetFontSize(face.font, px) != 0) {
+      report_(std::string("the font cannot be set to ") + std::to_string(px) + " pixels: " + TTF_GetError());
+      return nullptr;
+    }
+    face.px = px;
+  }
+  auto it = sizes_.find({px, bold});
+  if (it == sizes_.end()) it = sizes_.emplace(FontKey{px, bold}, Font{face.font, TTF_FontAscent(face.font), -TTF_FontDescent(face.font)}).first;
+  return &it->second;
 }
 
 TextPainter::Line* TextPainter::line(const std::string& text, int px, bool bold, const Font& f) {

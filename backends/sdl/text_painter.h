@@ -1,13 +1,12 @@
 #pragma once
 // Draws texts on one SDL renderer with the game's Japanese font: split into lines at "\n",
 // laid out around the anchor point by anchor and alignment, tinted by the text's colour.
-// Fonts are opened per pixel size and weight (the least recently used closed past a few);
-// each line's picture is kept while it is drawn and let go some frames after it stops being.
+// One font is open per weight and set to each pixel size as it is drawn; each line's picture is
+// kept while it is drawn and let go some frames after it stops being.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <cstddef>
-#include <list>
 #include <map>
 #include <string>
 #include <tuple>
@@ -23,8 +22,6 @@ class TextPainter {
  public:
   // Frames a line's picture is kept after it was last drawn.
   static constexpr long long kKeepFrames = 120;
-  // Fonts kept open at once.
-  static constexpr std::size_t kOpenFonts = 12;
 
   // renderer must outlive the painter. Holds SDL_ttf open for its own lifetime; with no usable
   // font (faces.regular empty or unreadable) it draws no text, which is reported once.
@@ -49,8 +46,13 @@ class TextPainter {
 
  private:
   struct Font {
-    TTF_Font* font = nullptr;
+    TTF_Font* font = nullptr;     // the weight's one font, set to this size by font()
     int ascent = 0, descent = 0;  // pixels above and below the baseline (descent positive)
+  };
+  struct Face {
+    TTF_Font* font = nullptr;
+    int px = 0;           // the size it is set to
+    bool failed = false;  // it cannot be opened (reported once)
   };
   struct Line {
     SDL_Texture* texture = nullptr;  // null for an empty line
@@ -60,6 +62,7 @@ class TextPainter {
   using FontKey = std::pair<int, bool>;                      // pixel size, bold
   using LineKey = std::tuple<std::string, int, bool>;        // text, pixel size, bold
 
+  // The weight's font set to px, with that size's metrics; valid until the next call.
   const Font* font(int px, bool bold);
   Line* line(const std::string& text, int px, bool bold, const Font& font);
   // The lines of text at px, each broken where it would grow wider than wrapPx (0: never).
@@ -71,8 +74,8 @@ class TextPainter {
   FontFaces faces_;
   ReportOnce report_;
   bool ready_ = false;  // SDL_ttf is open and there is a font file
-  std::map<FontKey, Font> fonts_;
-  std::list<FontKey> fontUse_;  // most recently used first
+  Face regular_, bold_;
+  std::map<FontKey, Font> sizes_;  // the metrics of each size drawn
   std::map<LineKey, Line> lines_;
   long long frame_ = 0;
 };

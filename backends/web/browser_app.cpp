@@ -9,6 +9,7 @@
 
 #include "platform/date_time.h"
 #include "platform/fake_services.h"
+#include "platform/frame_pacer.h"
 #include "platform/placeholder_ads.h"
 #include "platform/world.h"
 #include "web/ad_overlay.h"
@@ -20,7 +21,6 @@
 #include "web/browser_share_sheet.h"
 #include "web/browser_storage.h"
 #include "web/console_analytics.h"
-#include "web/frame_pacer.h"
 #include "web/kept_notifications.h"
 #include "web/record_store.h"
 #include "web/screen_layout.h"

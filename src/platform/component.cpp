@@ -13,6 +13,7 @@ bool Component::live() const { return enabled_ && object_->activeInHierarchy() &
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  if (object_) ++object_->world().liveChanges_;
   if (!object_ || !object_->activeInHierarchy() || !awoken_) return;
   if (on && !enabledNotified_) {
     enabledNotified_ = true;

@@ -18,6 +18,7 @@ void GameObject::refreshActive(bool parentActive) {
   bool now = parentActive && active_ && !destroyed_;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  ++world_->liveChanges_;
   if (now) {
     // A creation step may hide its own object again; stop at once when it does.
     for (std::size_t i = 0; i < components_.size() && activeInHierarchy_; ++i) {
@@ -113,6 +114,7 @@ Component& GameObject::attach(std::unique_ptr<Component> c, std::string typeName
   if (activeInHierarchy_) {
     ref.awoken_ = true;
     world_->startQueue_.push_back(&ref);
+    ++world_->liveChanges_;
     ref.awake();
     if (activeInHierarchy_ && ref.enabled_ && !ref.enabledNotified_) {
       ref.enabledNotified_ = true;

@@ -239,7 +239,9 @@ void World::componentAttached(Component& c) {
 }
 
 void World::runStarts() {
-  if (startQueue_.empty()) return;
+  // Components waiting to be shown or enabled (hidden overlays) wait until something changes.
+  if (startQueue_.empty() || startsCheckedAt_ == liveChanges_) return;
+  startsCheckedAt_ = liveChanges_;  // a start-up step that changes more is seen next frame
   auto queue = std::move(startQueue_);
   startQueue_.clear();
   for (std::size_t i = 0; i < queue.size(); ++i) {
@@ -255,6 +257,7 @@ void World::runStarts() {
     } catch (...) {
       // A fault thrown by one start-up step leaves the others theirs in the next frame.
       startQueue_.insert(startQueue_.end(), queue.begin() + static_cast<std::ptrdiff_t>(i) + 1, queue.end());
+      ++liveChanges_;
       throw;
     }
   }

@@ -151,6 +151,7 @@ class World {
 
  private:
   friend class GameObject;
+  friend class Component;
   struct BoxBase {
     virtual ~BoxBase() = default;
   };
@@ -218,6 +219,9 @@ class World {
   bool iterating_ = false;
   std::uint64_t componentSeq_ = 0;
   std::vector<Component*> startQueue_;
+  // Bumped whenever a component may have become live (an object shown or hidden, a component
+  // enabled or disabled, one attached): the start queue is looked through again only then.
+  std::uint64_t liveChanges_ = 0, startsCheckedAt_ = ~std::uint64_t{0};
   std::vector<PendingCall> calls_;
   std::uint64_t callSeq_ = 0;
   std::vector<AnimationPlayer*> animators_;

@@ -186,5 +186,30 @@ TEST_F(LifeCycleTest, ADisabledComponentIsAwokenButNotStartedUntilEnabled) {
   EXPECT_THAT(take(), IsEmpty());
 }
 
+// Components waiting for their start (hidden after their creation step, or under a hidden
+// parent) are not looked at every frame; each still starts the frame after it becomes live,
+// however long it waited, whatever shows it: its own object, a parent, a start-up step.
+TEST_F(LifeCycleTest, AComponentHiddenBeforeItsStartStartsTheFrameAfterItIsShown) {
+  GameObject& panel = w.world.createObject("panel");
+  GameObject& button = w.world.createObject("button", &panel);
+  button.add<Probe>();
+  panel.setActive(false);
+  GameObject& self = w.world.createObject("self");
+  self.add<HideOnAwake>();
+  take();
+  w.frames(30);
+  EXPECT_THAT(take(), IsEmpty());
+  panel.setActive(true);
+  take();
+  w.frames(1);
+  EXPECT_THAT(take(), ElementsAre("button:start", "button:update", "button:lateUpdate"));
+  w.frames(30);
+  take();
+  self.setActive(true);
+  take();
+  w.frames(1);
+  EXPECT_THAT(take(), ElementsAre("self:start", "button:update", "self:update", "button:lateUpdate", "self:lateUpdate"));
+}
+
 }  // namespace
 }  // namespace escape

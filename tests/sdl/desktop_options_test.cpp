@@ -38,6 +38,7 @@ TEST(DesktopOptions, ValuesOverrideTheDefaults) {
          o.savePath = "/tmp/p.sqlite";
        })},
       {{"--save", "a", "--save", "b"}, with([](auto& o) { o.savePath = "b"; })},
+      {{"--script=play.script"}, with([](auto& o) { o.scriptPath = "play.script"; })},
       {{"--bogus", "--help"}, with([](auto& o) { o.help = true; })},
   };
   for (const auto& c : cases) {
@@ -70,7 +71,7 @@ TEST(DesktopOptions, MistakesNameTheOptionAndTheValue) {
 
 TEST(DesktopOptions, HelpNamesEveryOption) {
   const std::string help = desktopHelpText();
-  for (const char* o : {"--data-host", "--assets", "--save", "--help"}) EXPECT_NE(help.find(o), std::string::npos) << o;
+  for (const char* o : {"--data-host", "--assets", "--save", "--script", "--help"}) EXPECT_NE(help.find(o), std::string::npos) << o;
 }
 
 }  // namespace

@@ -1,15 +1,21 @@
 // What the game costs: a frame on each screen and on stage 0, a screen change, the data
-// document, a cold start of the headless app and its peak memory over a playthrough.
+// document, a cold start of the headless app and its peak memory over a playthrough; the desktop
+// game's peak memory over a playthrough of stages 0 and 1 in its window and its share of a core
+// while the title stands unchanged (both need a display: ./run.sh bench starts Xvfb without one).
 // Prints Google Benchmark's table, then one line per figure:
 //   figure NAME VALUE UNIT target TARGET UNIT
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <thread>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -134,6 +140,42 @@ std::pair<double, long> runHeadless(std::vector<std::string> args) {
   return {ms, use.ru_maxrss};
 }
 
+// The processor time (user and system, all threads) of process pid so far, seconds.
+double cpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));  // past "pid (comm) "
+  std::string f;
+  double utime = 0, stime = 0;
+  for (int i = 3; fields >> f; ++i) {
+    if (i == 14) utime = std::stod(f);
+    if (i == 15) {
+      stime = std::stod(f);
+      break;
+    }
+  }
+  return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The desktop game left alone on its title: percent of one core over the seconds after it has
+// come up (loading screen, data document, fade), or -1 when it cannot be started.
+double desktopIdleCpu(const std::string& save) {
+  std::vector<std::string> args{ESCAPE_DESKTOP_BIN, "--data-host", ESCAPE_BENCH_DATA_HOST, "--save", save};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  std::this_thread::sleep_for(std::chrono::seconds(8));
+  const double before = cpuSeconds(pid);
+  std::this_thread::sleep_for(std::chrono::seconds(10));
+  const double used = cpuSeconds(pid) - before;
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return used / 10.0 * 100.0;
+}
+
 std::string writeScript(const std::string& name, const std::string& text) {
   std::string path = "/tmp/escape-bench-" + std::to_string(::getpid()) + "-" + name + ".script";
   std::ofstream(path) << text;
@@ -163,6 +205,23 @@ int main(int argc, char** argv) {
   auto [playMs, peakKiB] = runHeadless({bin, "--data-host", ESCAPE_BENCH_DATA_HOST, play});
   std::remove(oneFrame.c_str());
 
+  // The desktop game in its window: stages 0 and 1 played by their script (less its screenshots,
+  // which need the headless renderer), then left on the title. Silent, but with the mixer
+  // running, so that the sounds' buffers count.
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  std::ifstream playText(ESCAPE_DESKTOP_SCRIPT);
+  std::string line, script;
+  while (std::getline(playText, line))
+    if (line.rfind("screenshot", 0) != 0) script += line + "\n";
+  std::string desktopPlay = writeScript("desktop", script);
+  std::string save = "/tmp/escape-bench-" + std::to_string(::getpid()) + "-desktop.sqlite";
+  auto [desktopMs, desktopKiB] =
+      runHeadless({ESCAPE_DESKTOP_BIN, "--data-host", ESCAPE_BENCH_DATA_HOST, "--save", save, "--script", desktopPlay});
+  std::remove(save.c_str());
+  const double idleCpu = desktopIdleCpu(save);
+  std::remove(save.c_str());
+  std::remove(desktopPlay.c_str());
+
   std::cout << "\n";
   auto figure = [](const std::string& name, double value, const char* unit, double target) {
     std::cout << "figure " << name << " " << value << " " << unit << " target " << target << " " << unit << "\n";
@@ -177,6 +236,9 @@ int main(int argc, char** argv) {
   if (figures.medians.count("BM_DataDocument")) figure("data_document", figures.medians["BM_DataDocument"] / 1000, "ms", 1);
   figure("headless_first_frame", best, "ms", 30);
   figure("headless_peak_memory", static_cast<double>(peakKiB) / 1024.0, "MB", 20);
+  figure("desktop_peak_memory_stages_0_1", static_cast<double>(desktopKiB) / 1024.0, "MB", 80);
+  figure("desktop_idle_cpu_title", idleCpu, "%", 0.5);
   (void)playMs;
+  (void)desktopMs;
   return 0;
 }

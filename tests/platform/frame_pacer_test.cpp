@@ -1,4 +1,4 @@
-#include "web/frame_pacer.h"
+#include "platform/frame_pacer.h"
 
 #include <gtest/gtest.h>
 

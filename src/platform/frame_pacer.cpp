@@ -1,4 +1,4 @@
-#include "web/frame_pacer.h"
+#include "frame_pacer.h"
 
 namespace escape {
 

@@ -1,12 +1,12 @@
 #pragma once
-// When the page runs the game's next frame. While the picture changes, or a finger is on the
-// game, every animation frame of the display (as often as the game's frame rate asks). Once the
-// picture has stood still for a while the game rests: its frames come a few times a second from
-// a timer, because a page that keeps asking for animation frames keeps the browser's whole frame
-// pipeline awake even when nothing is drawn. The world still runs every one of those frames with
-// the real time that passed, so its timers and delayed calls keep time. A touch, a resize or the
-// page shown again wakes it to the display's pace at once; so does any frame that changes the
-// picture.
+// When a backend runs the game's next frame. While the picture changes, or a finger is on the
+// game, at the display's pace (as often as the game's frame rate asks). Once the picture has
+// stood still for a while the game rests: its frames come a few times a second, because a
+// program that wakes for every display frame keeps the processor (and in a browser the whole
+// frame pipeline) busy even when nothing is drawn. The world still runs every one of those
+// frames with the real time that passed, so its timers and delayed calls keep time. A touch, a
+// resize or the window or page shown again wakes it to the display's pace at once; so does any
+// frame that changes the picture. The browser's page and the desktop window both pace by it.
 namespace escape {
 
 class FramePacer {
