@@ -108,8 +108,14 @@ bool MixerAudio::isPlaying(int source) const {
 
 void MixerAudio::setPaused(bool paused) {
   if (!ready_) return;
-  if (paused) Mix_Pause(-1);
-  else Mix_Resume(-1);
+  if (paused) {
+    // SDL_mixer marks a paused channel with SDL_GetTicks(), which is 0 for the first millisecond
+    // after SDL started: a pause as early as that would not take.
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
+    Mix_Pause(-1);
+  } else {
+    Mix_Resume(-1);
+  }
 }
 
 void MixerAudio::releaseUnused() {
