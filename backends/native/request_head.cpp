@@ -241,17 +241,18 @@ RangeChoice chooseRange(std::string_view range, std::uint64_t size) {
   constexpr RangeChoice kWhole{};
   range = trimmed(range);
   if (size == 0 || !startsWithIgnoringCase(range, "bytes=")) return kWhole;
-  const std::string_view spec = trimmed(range.substr(6));
-  if (spec.find(',') != std::string_view::npos) return kWhole;  // several ranges: the whole file
-  const std::size_t dash = spec.find('-');
+  const std::string_view wanted = trimmed(range.substr(6));  // "FIRST-LAST", "FIRST-" or "-COUNT"
+  if (wanted.find(',') != std::string_view::npos) return kWhole;  // several ranges: the whole file
+  const std::size_t dash = wanted.find('-');
   if (dash == std::string_view::npos) return kWhole;
-  const std::optional<std::uint64_t> first = decimal(trimmed(spec.substr(0, dash)));
-  const std::string_view lastText = trimmed(spec.substr(dash + 1));
+  const std::string_view firstText = trimmed(wanted.substr(0, dash));
+  const std::optional<std::uint64_t> first = decimal(firstText);
+  const std::string_view lastText = trimmed(wanted.substr(dash + 1));
   const std::optional<std::uint64_t> last = decimal(lastText);
 
   if (!first) {
     // "-N": the last N bytes.
-    if (!last || !trimmed(spec.substr(0, dash)).empty()) return kWhole;
+    if (!last || !firstText.empty()) return kWhole;
     if (*last == 0) return {RangeChoice::Kind::Unsatisfiable};
     return {RangeChoice::Kind::Part, size - std::min(*last, size), size - 1};
   }
