@@ -60,7 +60,7 @@ bool FramePacker::pack(const DrawList& list, const std::vector<AdBox>& ads, cons
     putRect(items, shifted(it.rect, layout.game));
     items.insert(items.end(), {f32(it.color.r), f32(it.color.g), f32(it.color.b), f32(it.color.a), flagsOf(it),
                                f32(it.fill), f32(it.fontPx), f32(it.lineSpacing), f32(it.border.left),
-                               f32(it.border.top), f32(it.border.right), f32(it.border.bottom)});
+                               f32(it.border.top), f32(it.border.right), f32(it.border.bottom), f32(it.wrapPx)});
   }
 
   // The frame without its new strings: what decides whether anything changed.

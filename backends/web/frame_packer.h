@@ -11,7 +11,8 @@
 //   strings newStringCount times: u number, u byteLength, the UTF-8 bytes padded to whole words
 //   items   itemCount times: u kind (0 sprite, 1 text, 2 fill), u string number, f x y w h,
 //           f r g b a, u flags, f fill, f fontPx, f lineSpacing,
-//           f border left top right bottom (the picture's units; all 0: stretched whole)  (18 words)
+//           f border left top right bottom (the picture's units; all 0: stretched whole),
+//           f wrapPx (texts: lines break where they would grow wider; 0: only at "\n")  (19 words)
 //           flags: 1 flipX, 2 flipY, 4 bold, 8 vertical fill, anchor << 4 (0 upper left ...
 //           8 lower right, as TextAnchor), alignment << 8 (0 left, 1 centre, 2 right)
 //   ads     adBoxCount times: u kind (0 banner, 1 rectangle, 2 interstitial, 3 close button),
@@ -29,7 +30,7 @@ namespace escape {
 
 class FramePacker {
  public:
-  static constexpr std::size_t kHeaderWords = 18, kItemWords = 18, kAdWords = 5;
+  static constexpr std::size_t kHeaderWords = 18, kItemWords = 19, kAdWords = 5;
   // String numbers kept at most; past it the page is told to forget them all and they start again.
   static constexpr std::size_t kMaxStrings = 2048;
 

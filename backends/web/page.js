@@ -66,6 +66,7 @@ mergeInto(LibraryManager.library, {
     // Tells the game the page's new size, when it changed.
     onResize: function() {
       var m = EscapePage.measure(), was = EscapePage.size;
+      EscapePage.canvasBox = null;
       EscapePage.watchRatio();
       if (was && was[0] === m[0] && was[1] === m[1] && was[2] === m[2]) return;
       EscapePage.size = m;
@@ -84,8 +85,11 @@ mergeInto(LibraryManager.library, {
       if (q.addEventListener) q.addEventListener('change', EscapePage.onResize);
     },
 
+    // The canvas's box on the page, measured once per size (measuring it forces a layout).
+    canvasBox: null,
+
     send: function(phase, clientX, clientY) {
-      var r = EscapePage.canvas.getBoundingClientRect();
+      var r = EscapePage.canvasBox || (EscapePage.canvasBox = EscapePage.canvas.getBoundingClientRect());
       _escape_web_touch(EscapePage.app, phase, clientX - r.left, clientY - r.top);
       EscapePage.wake();
     },
@@ -189,6 +193,9 @@ mergeInto(LibraryManager.library, {
         locate: function(target) { return EscapePage.locate(target).box || null; },
         // Why locate(target) gives null, or null when it does not.
         explain: function(target) { return EscapePage.locate(target).error || null; },
+        // Draws the frame the canvas shows again, whole (the canvas is drawn in parts: a test
+        // compares the two).
+        repaint: function() { EscapeCanvas.repaint(); },
         // The game's main_state, or null before the game's hub exists.
         state: function() {
           var sp = stackSave();
@@ -203,7 +210,7 @@ mergeInto(LibraryManager.library, {
       Object.defineProperty(window, 'escape', {value: Object.freeze(hook), writable: false, configurable: false});
     }
   },
-  $EscapePage__deps: ['$EscapeAudio', '$EscapeStrings', 'escape_web_frame', 'escape_web_resize', 'escape_web_touch',
+  $EscapePage__deps: ['$EscapeAudio', '$EscapeCanvas', '$EscapeStrings', 'escape_web_frame', 'escape_web_resize', 'escape_web_touch',
                       'escape_web_visibility', 'escape_web_locate', 'escape_web_state'],
 
   escape_web_page_attach__deps: ['$EscapePage'],

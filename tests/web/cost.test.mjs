@@ -185,9 +185,10 @@ test('a stretch of stage 0 played with touches keeps every frame short with the 
   const frames = tasks.frames;
   assert.ok(frames.length > 30, `only ${frames.length} frames traced`);
   const slowest = Math.max(...frames), others = Math.max(0, ...tasks.others);
-  const median = [...frames].sort((a, b) => a - b)[Math.floor(frames.length / 2)];
+  const sorted = [...frames].sort((a, b) => a - b), at = (q) => sorted[Math.floor((sorted.length - 1) * q)];
+  const over = frames.filter((ms) => ms > FRAME_BUDGET_MS).length;
   console.log(`stage 0 with touches, CPU slowed 4x: ${frames.length} frames, slowest ${slowest.toFixed(2)} ms ` +
-              `(budget ${FRAME_BUDGET_MS} ms), median ${median.toFixed(2)} ms; longest task between frames ` +
-              `${others.toFixed(2)} ms`);
+              `(budget ${FRAME_BUDGET_MS} ms), ${over} over it, 90th percentile ${at(0.9).toFixed(2)} ms, median ` +
+              `${at(0.5).toFixed(2)} ms; longest task between frames ${others.toFixed(2)} ms`);
   assert.ok(slowest <= FRAME_BUDGET_MS, `the slowest frame took ${slowest.toFixed(2)} ms of the main thread`);
 });

@@ -51,6 +51,7 @@ DrawItem text(std::string s, Vec2 at) {
   it.anchor = TextAnchor::LowerRight;
   it.alignment = TextAlignment::Right;
   it.color = {0.5f, 0.25f, 0, 0.75f};
+  it.wrapPx = 300;
   return it;
 }
 
@@ -114,11 +115,13 @@ TEST_F(FramePackerTest, PacksHeaderStringsItemsAndAdsInCanvasPixels) {
   EXPECT_EQ(w[b + 10], 4u | (8u << 4) | (2u << 8));  // bold, lower right, right-aligned
   EXPECT_FLOAT_EQ(r.f(b + 12), 40);
   EXPECT_FLOAT_EQ(r.f(b + 13), 1.5f);
+  EXPECT_FLOAT_EQ(r.f(b + 18), 300) << "the wrap width";
 
   EXPECT_EQ(w[c], 2u);
   EXPECT_EQ(w[c + 10], 1u | 8u | (4u << 4) | (1u << 8));  // flipped, vertical, default middle centre
   EXPECT_FLOAT_EQ(r.f(c + 11), 0.25f);
   EXPECT_FLOAT_EQ(r.f(c + 14), 0) << "no border";
+  EXPECT_FLOAT_EQ(r.f(c + 18), 0) << "no wrap";
 
   const std::size_t ad = c + FramePacker::kItemWords;
   ASSERT_EQ(w.size(), ad + 2 * FramePacker::kAdWords);

@@ -56,6 +56,26 @@ async function outlines(target) {
   }, b);
 }
 
+// The page draws only the part of the canvas that changed: once the picture has settled, the
+// share of canvas pixels that differ clearly from the same frame drawn whole (a picture left
+// behind where it was, a part not drawn again). Text edges may differ by a shade.
+async function leftBehind() {
+  await page.waitForTimeout(600);
+  return page.evaluate(() => {
+    const canvas = document.getElementById('escape-canvas');
+    const ctx = canvas.getContext('2d');
+    const parts = ctx.getImageData(0, 0, canvas.width, canvas.height).data;
+    window.escape.repaint();
+    const whole = ctx.getImageData(0, 0, canvas.width, canvas.height).data;
+    let differ = 0;
+    for (let i = 0; i < whole.length; i += 4) {
+      if (Math.abs(parts[i] - whole[i]) + Math.abs(parts[i + 1] - whole[i + 1]) + Math.abs(parts[i + 2] - whole[i + 2]) > 96)
+        differ++;
+    }
+    return differ / (whole.length / 4);
+  });
+}
+
 const progress = () => page.evaluate(() => {
   const text = localStorage.getItem('escape.progress');
   return text === null ? null : JSON.parse(text);
@@ -132,7 +152,12 @@ test('stage 0 is cleared with taps and a drag, and the progress is saved as one 
   await tap('INPUT_BUTTON_CLOSE');         // the menu
   await tap('event:0');                    // the chair
   await tap('INPUT_BUTTON_CLOSE');         // the item popup
+  const afterPopup = await leftBehind();
   await drag('slot:0', 'event:1');         // the chair under the window
+  const afterDrag = await leftBehind();
+  assert.ok(afterPopup < 0.001 && afterDrag < 0.001,
+            `the canvas drawn in parts differs from it drawn whole: ${(afterPopup * 100).toFixed(2)} % of its pixels ` +
+            `after the popup closed, ${(afterDrag * 100).toFixed(2)} % after the drag`);
   await tap('event:2');                    // open the window
   await tap('event:2');                    // and climb out
   await waitForState(STATE_SUCCESS, 15);
