@@ -1,5 +1,7 @@
 #include "data/connection_code.h"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -169,11 +171,18 @@ bool ConnectionCode::applyDocument(World& w, std::string text) {
     }
     return true;
   };
-  auto float_ = [&](const char* key, float& out) {
+  // Seconds from 0 to most.
+  auto seconds_ = [&](const char* key, float& out, float most) {
     const json* v = stringAt(doc, key);
     float f;
     if (!v || !parseFloat(v->get_ref<const std::string&>(), f)) return false;
-    out = f;
+    out = std::clamp(f, 0.0f, most);
+    if (out != f) {
+      char used[32];
+      std::snprintf(used, sizeof used, "%g", static_cast<double>(out));
+      log.write("data document: " + std::string(key) + " is " + std::string(trimmed(v->get_ref<const std::string&>())) +
+                "; using " + used);
+    }
     return true;
   };
   return text_("ios_store_url", d.IOS_STORE_URL) && text_("android_store_url", d.ANDROID_STORE_URL) &&
@@ -182,7 +191,7 @@ bool ConnectionCode::applyDocument(World& w, std::string text) {
          text_("local_push_long", d.LOCAL_PUSH_LONG) && text_("social_message", d.SOCIAL_MESSAGE) &&
          count_("android_trap_center_count", d.TRAP_CENTER_COUNT) &&
          count_("android_trap_center_count_rand", d.TRAP_CENTER_COUNT_RAND) &&
-         count_("android_trap_reflesh_count", d.TRAP_REFLESH_COUNT) && float_("android_tarp_time", d.TRAP_TIME) &&
+         count_("android_trap_reflesh_count", d.TRAP_REFLESH_COUNT) && seconds_("android_tarp_time", d.TRAP_TIME, kTrapTimeMax) &&
          count_("android_interstitial_count", d.INTERSTITIAL_COUNT) &&
          int_("android_review_to_hint", d.REVIEW_TO_HINT) &&
          count_("android_review_to_hint_count", d.REVIEW_TO_HINT_COUNT) && int_("android_osusume", d.OSUSUME) &&

@@ -33,6 +33,9 @@ class ConnectionCode : public Component {
   // The highest count of moments the document may set (traps, renewals, interstitials, hints
   // before the review): beyond any run, and far enough from the int limit for the game's sums.
   static constexpr std::int32_t kCountMax = 1'000'000;
+  // The longest delay before a centre trap's close button shows, in seconds: the trap takes every
+  // touch until then, so a longer one would hold the player for good.
+  static constexpr float kTrapTimeMax = 10;
 
   struct Statics {
     std::int32_t connection_status = CONNECTION_NULL;
@@ -60,7 +63,8 @@ class ConnectionCode : public Component {
 
   // Copies a downloaded text into DataCode in the document's key order; false at the first
   // failure (what was stored before it stays). Backslashes are removed first. Texts are cut to
-  // kTextMax bytes and counts brought into 0 to kCountMax, each change a line in the log.
+  // kTextMax bytes, counts brought into 0 to kCountMax and the trap's delay into 0 to
+  // kTrapTimeMax, each change a line in the log.
   static bool applyDocument(World& w, std::string text);
 };
 

@@ -1,5 +1,6 @@
 // The data document's reader and the download task: what is stored, in which order, and how
 // every failure ends as a status.
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include "data/connection_code.h"
@@ -120,6 +121,34 @@ TEST_F(Reader, CountsAreBroughtIntoARangeTheGamesSumsSurvive) {
                                   std::to_string(c.stored));
     } else {
       EXPECT_EQ(lines.size(), before) << c.key << " = " << c.text << ": " << lines.back();
+    }
+  }
+}
+
+// The centre trap takes every touch until its close button shows after android_tarp_time: the
+// delay is kept inside 0 to 10 s, each change a log line, so that no document holds the player.
+TEST_F(Reader, TheTrapsDelayIsKeptShortEnoughToCloseTheTrap) {
+  const struct {
+    const char* text;
+    float stored;
+    bool logged;
+  } cases[] = {
+      {"1e9", 10, true}, {"10.5", 10, true}, {"-3", 0, true}, {"10", 10, false}, {"0", 0, false}, {"0.25", 0.25f, false},
+  };
+  for (const auto& c : cases) {
+    auto doc = validDocument();
+    doc["android_tarp_time"] = c.text;
+    const std::size_t before = g.world->log().lines().size();
+    ASSERT_TRUE(apply(doc)) << c.text;
+    EXPECT_FLOAT_EQ(d.TRAP_TIME, c.stored) << c.text;
+    const auto& lines = g.world->log().lines();
+    if (c.logged) {
+      ASSERT_EQ(lines.size(), before + 1) << c.text;
+      char used[32];
+      std::snprintf(used, sizeof used, "%g", static_cast<double>(c.stored));
+      EXPECT_EQ(lines.back(), std::string("data document: android_tarp_time is ") + c.text + "; using " + used);
+    } else {
+      EXPECT_EQ(lines.size(), before) << c.text;
     }
   }
 }
