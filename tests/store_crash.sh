@@ -8,6 +8,9 @@
 set -u
 headless=$1 server=$2 root=$3 kills=${4:-50}
 work=$(mktemp -d)
+# A killed game cannot remove its own temporary folder: every game's goes under $work, removed
+# at the end.
+export TMPDIR=$work
 log=$work/server.log
 "$server" --host 127.0.0.1 --port 0 --root "$root" > "$log" 2>&1 &
 pid=$!

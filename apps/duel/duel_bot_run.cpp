@@ -1,7 +1,6 @@
 #include "duel_bot_run.h"
 
 #include <cmath>
-#include <filesystem>
 #include <memory>
 
 #include "duel/game2_code.h"
@@ -10,10 +9,9 @@
 #include "glue/game_components.h"
 #include "headless/runner.h"
 #include "platform/date_time.h"
-#include "platform/fake_services.h"
 #include "platform/memory_store.h"
-#include "platform/placeholder_ads.h"
 #include "platform/random.h"
+#include "platform/recorded_device.h"
 #include "platform/world.h"
 
 namespace escape {
@@ -37,21 +35,13 @@ double normal(Random& r) {
 DuelTally playDuels(const DuelBatch& batch, const std::string& assetsDir) {
   Journal journal;
   journal.setKeepEntries(false);
-  RecordingAudio audio;
-  std::string cache = (std::filesystem::temp_directory_path() / "escape-duel-cache").string();
-  FakeApp app(journal, assetsDir, cache);
-  PlaceholderAds ads(720, 1280);
-  RecordingServices recording(journal);
+  RecordedDevice device(journal, assetsDir, 720, 1280);
   FixedDateTime clock;
   MemoryStore store;
   Services services;
-  services.journal = &journal;
-  services.audio = &audio;
-  services.app = &app;
-  services.ads = &ads;
+  device.fill(services);
   services.store = &store;
   services.dateTime = &clock;
-  recording.fill(services);
 
   WorldConfig config;
   config.assetsDir = assetsDir;

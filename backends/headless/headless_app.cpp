@@ -1,40 +1,17 @@
 #include "headless/headless_app.h"
 
-#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <ostream>
-#include <unistd.h>
 
 #include "headless/transcript.h"
 #include "native/curl_http.h"
 #include "native/sqlite_store.h"
-#include "platform/fake_services.h"
-#include "platform/placeholder_ads.h"
 #include "platform/date_time.h"
+#include "platform/recorded_device.h"
 #include "platform/world.h"
 
 namespace escape {
-
-namespace {
-
-// A folder for this run's temporary files, removed when the run ends.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string base = (std::filesystem::temp_directory_path() / "escape-headless-XXXXXX").string();
-    if (mkdtemp(base.data())) path_ = base;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-}  // namespace
 
 int runHeadless(const Options& options, const std::string& scriptText, const HeadlessGame& game, std::ostream& err) {
   auto parsed = parseScript(scriptText);
@@ -44,11 +21,6 @@ int runHeadless(const Options& options, const std::string& scriptText, const Hea
   }
   const auto& script = std::get<std::vector<Command>>(parsed);
 
-  TempFolder temp;
-  if (temp.path().empty()) {
-    err << "cannot make a temporary folder\n";
-    return 2;
-  }
   std::unique_ptr<TranscriptWriter> transcript;
   try {
     if (!options.transcriptPath.empty()) transcript = std::make_unique<TranscriptWriter>(options.transcriptPath);
@@ -66,22 +38,19 @@ int runHeadless(const Options& options, const std::string& scriptText, const Hea
     journal.setSink([&](const JournalEntry& e) {
       transcript->write(e.frame, e.t, e.member, e.value);
     });
+  std::unique_ptr<RecordedDevice> device;
+  try {
+    device = std::make_unique<RecordedDevice>(journal, options.assetsDir, options.screenWidth, options.screenHeight);
+  } catch (const std::exception& e) {
+    err << e.what() << "\n";
+    return 2;
+  }
   CurlHttpClient http;
-  RecordingAudio audio;
-  std::string cache = temp.path() + "/cache";
-  std::filesystem::create_directories(cache);
-  FakeApp app(journal, options.assetsDir, cache);
-  PlaceholderAds ads(options.screenWidth, options.screenHeight);
-  RecordingServices recording(journal);
   SystemDateTime clock;
 
   Services services;
-  services.journal = &journal;
+  device->fill(services);
   services.http = &http;
-  services.audio = &audio;
-  services.app = &app;
-  services.ads = &ads;
-  recording.fill(services);
   services.dateTime = &clock;
 
   WorldConfig config;
@@ -94,7 +63,7 @@ int runHeadless(const Options& options, const std::string& scriptText, const Hea
 
   try {
     World world(config, services);
-    std::string savePath = options.savePath.empty() ? temp.path() + "/progress.sqlite" : options.savePath;
+    std::string savePath = options.savePath.empty() ? device->folder().file("progress.sqlite") : options.savePath;
     SqliteOpenResult store = SqliteStore::open(savePath, world.log());
     world.setStore(store.store.get());
     if (game.registerComponents) game.registerComponents(world.registry());

@@ -99,7 +99,9 @@ TEST_F(Share, OutcomesAndWhatTheySay) {
     EXPECT_EQ(sheet.lastSaved().empty(), !c.saved);
     ASSERT_EQ(logs.size(), 1u) << "one line a share";
     EXPECT_EQ(logs[0].substr(0, c.log.size()), c.log);
-    if (c.saved) EXPECT_EQ(logs[0], c.log + sheet.lastSaved());
+    if (c.saved) {
+      EXPECT_EQ(logs[0], c.log + sheet.lastSaved());
+    }
     EXPECT_EQ(notes, std::vector<std::string>{c.note});
     if (c.report.empty()) {
       EXPECT_TRUE(reports.empty());

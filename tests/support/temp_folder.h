@@ -1,44 +1,7 @@
 #pragma once
-// A fresh folder of a test's own under the system's temp folder, removed with this object, so
-// that tests running at the same time (several test processes, or worlds on several threads)
-// never read or write each other's files.
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
-#include <string>
-#include <string_view>
+// The tests' temp folders are the platform's own (platform/temp_folder.h).
+#include "platform/temp_folder.h"
 
 namespace escape::testing_support {
-
-class TempFolder {
- public:
-  // prefix names the folder ("escape-game-" -> /tmp/escape-game-Ab12Cd).
-  explicit TempFolder(std::string_view prefix = "escape-test-") {
-    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temp folder from " + pattern);
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  std::string path() const { return path_.string(); }
-  // The path of rel inside the folder.
-  std::string file(std::string_view rel) const { return (path_ / rel).string(); }
-  // Writes text to the file at relative path rel (folders made as needed).
-  void write(std::string_view rel, std::string_view text) const {
-    auto p = path_ / rel;
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
-  }
-
- private:
-  std::filesystem::path path_;
-};
-
+using escape::TempFolder;
 }  // namespace escape::testing_support

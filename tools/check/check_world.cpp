@@ -1,6 +1,5 @@
 #include "check_world.h"
 
-#include <filesystem>
 #include <limits>
 
 #include "data/data_code.h"
@@ -13,17 +12,13 @@
 namespace escape {
 
 CheckWorld::CheckWorld(CheckWorldOptions options)
-    : options_(std::move(options)), app_(journal_, options_.assetsDir, std::filesystem::temp_directory_path().string()) {
+    : options_(std::move(options)), device_(journal_, options_.assetsDir, kScreenWidth, kScreenHeight) {
   // Millions of frames: nothing is kept for reading back.
   journal_.setKeepEntries(false);
   Services s;
-  s.journal = &journal_;
+  device_.fill(s);
   s.store = &store_;
   s.http = &http_;  // answers nothing: the loading screen never gets as far as asking
-  s.audio = &audio_;
-  s.app = &app_;
-  s.ads = &ads_;
-  recording_.fill(s);
   s.dateTime = &clock_;
   WorldConfig c;
   c.assetsDir = options_.assetsDir;

@@ -10,10 +10,9 @@
 
 #include "platform/date_time.h"
 #include "platform/fake_http.h"
-#include "platform/fake_services.h"
 #include "platform/journal.h"
 #include "platform/memory_store.h"
-#include "platform/placeholder_ads.h"
+#include "platform/recorded_device.h"
 
 namespace escape {
 
@@ -46,7 +45,7 @@ class CheckWorld {
   CheckWorld& operator=(const CheckWorld&) = delete;
 
   World& world() { return *world_; }
-  PlaceholderAds& ads() { return ads_; }
+  PlaceholderAds& ads() { return device_.ads(); }
   // Runs one frame of 1/60 s (no touch unless the caller set this frame's touches).
   void frame();
 
@@ -61,10 +60,7 @@ class CheckWorld {
   Journal journal_;
   MemoryStore store_;
   FakeHttpClient http_;
-  RecordingAudio audio_;
-  FakeApp app_;
-  PlaceholderAds ads_{kScreenWidth, kScreenHeight};
-  RecordingServices recording_{journal_};
+  RecordedDevice device_;
   FixedDateTime clock_;
   std::unique_ptr<World> world_;
 };
