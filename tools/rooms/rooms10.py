@@ -1,27 +1,14 @@
 # Stage 10's three room pages: a shared wall and a wooden floor, each page with its own decor.
 import os
 
+from room_page import page
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
 OUT = os.path.join(ROOT, 'assets', 'stages', '10')
 FLOOR = 480  # px: the wall meets the floor (world y 0.6)
 
 def room(comment, decor_wall, decor_floor=''):
-    return f'''<svg xmlns="http://www.w3.org/2000/svg" width="720" height="904" viewBox="0 0 720 904">
-  <!-- {comment} -->
-  <!-- wall -->
-  <rect x="0" y="0" width="720" height="{FLOOR}" fill="#4b4e92"/>
-  <rect x="0" y="36" width="720" height="26" fill="#45488a"/>
-  <!-- ceiling -->
-  <rect x="0" y="0" width="720" height="36" fill="#34366e"/>
-  <line x1="0" y1="36" x2="720" y2="36" stroke="#1d1b2e" stroke-width="3"/>
-  <rect x="-4" y="62" width="728" height="20" fill="#3a3470" stroke="#1d1b2e" stroke-width="3"/>
-{decor_wall}
-  <!-- pillars at the page edges, meeting the next page -->
-  <rect x="-6" y="36" width="18" height="{FLOOR - 36}" fill="#3a3470" stroke="#1d1b2e" stroke-width="3"/>
-  <rect x="708" y="36" width="18" height="{FLOOR - 36}" fill="#3a3470" stroke="#1d1b2e" stroke-width="3"/>
-  <!-- skirting -->
-  <rect x="-4" y="{FLOOR - 22}" width="728" height="22" fill="#2f3166" stroke="#1d1b2e" stroke-width="3"/>
-  <!-- wooden floor, boards running toward the viewer -->
+    return page(comment, FLOOR, decor_wall, f'''  <!-- wooden floor, boards running toward the viewer -->
   <rect x="0" y="{FLOOR}" width="720" height="{904 - FLOOR}" fill="#a86a3e"/>
   <rect x="0" y="{FLOOR}" width="720" height="18" fill="#8f5a34"/>
   <g stroke="#7a4a2a" stroke-width="3">
@@ -39,8 +26,7 @@ def room(comment, decor_wall, decor_floor=''):
   </g>
   <line x1="0" y1="{FLOOR}" x2="720" y2="{FLOOR}" stroke="#1d1b2e" stroke-width="3"/>
 {decor_floor}
-</svg>
-'''
+''')
 
 # A framed cat picture and a clock on the centre wall, between the two boxes.
 center_wall = '''  <!-- a framed picture of a cat -->

@@ -1,27 +1,14 @@
 # Stage 11's three room pages: the landlord's flat, tatami floor, one wall decor per page.
 import os
 
+from room_page import page
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
 OUT = os.path.join(ROOT, 'assets', 'stages', '11')
 FLOOR = 520  # px: the wall meets the floor (world y 0.1)
 
 def room(comment, decor_wall):
-    return f'''<svg xmlns="http://www.w3.org/2000/svg" width="720" height="904" viewBox="0 0 720 904">
-  <!-- {comment} -->
-  <!-- wall -->
-  <rect x="0" y="0" width="720" height="{FLOOR}" fill="#4b4e92"/>
-  <rect x="0" y="36" width="720" height="26" fill="#45488a"/>
-  <!-- ceiling -->
-  <rect x="0" y="0" width="720" height="36" fill="#34366e"/>
-  <line x1="0" y1="36" x2="720" y2="36" stroke="#1d1b2e" stroke-width="3"/>
-  <rect x="-4" y="62" width="728" height="20" fill="#3a3470" stroke="#1d1b2e" stroke-width="3"/>
-{decor_wall}
-  <!-- pillars at the page edges, meeting the next page -->
-  <rect x="-6" y="36" width="18" height="{FLOOR - 36}" fill="#3a3470" stroke="#1d1b2e" stroke-width="3"/>
-  <rect x="708" y="36" width="18" height="{FLOOR - 36}" fill="#3a3470" stroke="#1d1b2e" stroke-width="3"/>
-  <!-- skirting -->
-  <rect x="-4" y="{FLOOR - 22}" width="728" height="22" fill="#2f3166" stroke="#1d1b2e" stroke-width="3"/>
-  <!-- tatami floor -->
+    return page(comment, FLOOR, decor_wall, f'''  <!-- tatami floor -->
   <rect x="0" y="{FLOOR}" width="720" height="{904 - FLOOR}" fill="#7f8c5f"/>
   <rect x="0" y="{FLOOR}" width="720" height="20" fill="#6f7b52"/>
   <g fill="#2f3166" stroke="#1d1b2e" stroke-width="2">
@@ -36,8 +23,7 @@ def room(comment, decor_wall):
     <line x1="0" y1="860" x2="720" y2="860"/>
   </g>
   <line x1="0" y1="{FLOOR}" x2="720" y2="{FLOOR}" stroke="#1d1b2e" stroke-width="3"/>
-</svg>
-'''
+''')
 
 # The door's frame and the dial panel, marked with a drop of water over a toilet.
 center_wall = '''  <!-- door frame around the door sprite -->
