@@ -552,24 +552,56 @@ mergeInto(LibraryManager.library, {
       return [Math.floor(it.x) - 2, Math.floor(it.y) - 2, Math.ceil(it.x + w) + 2, Math.ceil(it.y + h) + 2];
     },
 
-    // The part of the canvas to draw anew for the frame, from what it shows: a box, null for
-    // nothing, or 'whole'.
-    changes: function(keys, boxes, look) {
-      var shown = EscapeCanvas.shown, fr = EscapeCanvas.frame;
-      var canvas = EscapeCanvas.canvas;
-      if (!shown || shown.look !== look || canvas.width !== fr.width || canvas.height !== fr.height) return 'whole';
-      // The items both frames have (as many of each as both have) must keep their order; the
-      // rest came, went or changed, and the canvas under them, before and now, is drawn anew.
-      var left = new Map(), i, n;
+    // Whether two items draw the same.
+    same: function(a, ta, b, tb) {
+      return ta === tb && a.kind === b.kind && a.x === b.x && a.y === b.y && a.w === b.w && a.h === b.h &&
+             a.r === b.r && a.g === b.g && a.b === b.b && a.a === b.a && a.flags === b.flags && a.fill === b.fill &&
+             a.fontPx === b.fontPx && a.lineSpacing === b.lineSpacing && a.wrap === b.wrap &&
+             a.border[0] === b.border[0] && a.border[1] === b.border[1] && a.border[2] === b.border[2] &&
+             a.border[3] === b.border[3];
+    },
+
+    // The part of the canvas to draw anew for the frame of items (their texts and pictures in
+    // texts), from what it shows: a box, null for nothing, or 'whole'. Fills boxes with the box
+    // of every item (itemBox), kept from the frame shown for the items it had too.
+    changes: function(ctx, items, texts, boxes, look) {
+      var shown = EscapeCanvas.shown, fr = EscapeCanvas.frame, canvas = EscapeCanvas.canvas, i, n;
+      var count = items.length;
+      if (!shown || shown.look !== look || canvas.width !== fr.width || canvas.height !== fr.height) {
+        for (i = 0; i < count; i++) boxes[i] = EscapeCanvas.itemBox(ctx, items[i], texts[i]);
+        return 'whole';
+      }
+      // Most items stand as they stood: the runs both frames begin and end with are passed over.
+      var was = shown.items, wasTexts = shown.texts, wasCount = was.length, head = 0, tail = 0;
+      while (head < count && head < wasCount && EscapeCanvas.same(items[head], texts[head], was[head], wasTexts[head])) {
+        boxes[head] = shown.boxes[head];
+        head++;
+      }
+      while (tail < count - head && tail < wasCount - head &&
+             EscapeCanvas.same(items[count - 1 - tail], texts[count - 1 - tail], was[wasCount - 1 - tail],
+                               wasTexts[wasCount - 1 - tail])) {
+        boxes[count - 1 - tail] = shown.boxes[wasCount - 1 - tail];
+        tail++;
+      }
+      // Between them, the items both frames have (as many of each as both have) must keep their
+      // order; the rest came, went or changed, and the canvas under them, before and now, is
+      // drawn anew.
+      var keys = [], wasKeys = [];
+      for (i = head; i < count - tail; i++) {
+        keys.push(EscapeCanvas.itemKey(items[i], texts[i]));
+        boxes[i] = EscapeCanvas.itemBox(ctx, items[i], texts[i]);
+      }
+      for (i = head; i < wasCount - tail; i++) wasKeys.push(EscapeCanvas.itemKey(was[i], wasTexts[i]));
+      var left = new Map();
       for (i = 0; i < keys.length; i++) left.set(keys[i], (left.get(keys[i]) || 0) + 1);
       var kept = [];
-      for (i = 0; i < shown.keys.length; i++) {
-        n = left.get(shown.keys[i]);
+      for (i = 0; i < wasKeys.length; i++) {
+        n = left.get(wasKeys[i]);
         if (n) {
-          left.set(shown.keys[i], n - 1);
-          kept.push(shown.keys[i]);
-        } else if (shown.boxes[i]) {
-          EscapeCanvas.markDirty(shown.boxes[i]);
+          left.set(wasKeys[i], n - 1);
+          kept.push(wasKeys[i]);
+        } else if (shown.boxes[head + i]) {
+          EscapeCanvas.markDirty(shown.boxes[head + i]);
         }
       }
       var had = new Map(), at = 0;
@@ -579,8 +611,8 @@ mergeInto(LibraryManager.library, {
         if (n) {
           had.set(keys[i], n - 1);
           if (kept[at++] !== keys[i]) return 'whole';  // the same items in another order
-        } else if (boxes[i]) {
-          EscapeCanvas.markDirty(boxes[i]);
+        } else if (boxes[head + i]) {
+          EscapeCanvas.markDirty(boxes[head + i]);
         }
       }
       var d = EscapeCanvas.dirty;
@@ -606,16 +638,11 @@ mergeInto(LibraryManager.library, {
       var ctx = EscapeCanvas.context(), canvas = EscapeCanvas.canvas;
       var look = [fr.width, fr.height, fr.clear.join(','), fr.viewport.join(','), fr.game.join(','),
                   fr.ads.map(function(a) { return [a.kind, a.x, a.y, a.w, a.h].join(','); }).join(';')].join('|');
-      var keys = [], boxes = [], texts = [];
-      for (var i = 0; i < fr.items.length; i++) {
-        var it = fr.items[i], text = EscapeCanvas.strings[it.string] || '';
-        texts.push(text);
-        keys.push(EscapeCanvas.itemKey(it, text));
-        boxes.push(EscapeCanvas.itemBox(ctx, it, text));
-      }
-      var region = EscapeCanvas.changes(keys, boxes, look);
+      var texts = new Array(fr.items.length), boxes = new Array(fr.items.length);
+      for (var i = 0; i < fr.items.length; i++) texts[i] = EscapeCanvas.strings[fr.items[i].string] || '';
+      var region = EscapeCanvas.changes(ctx, fr.items, texts, boxes, look);
       EscapeCanvas.dirty = null;
-      EscapeCanvas.shown = {look: look, keys: keys, boxes: boxes};
+      EscapeCanvas.shown = {look: look, items: fr.items, texts: texts, boxes: boxes};
       if (!region) return;
       if (region === 'whole') {
         if (canvas.width !== fr.width || canvas.height !== fr.height) {

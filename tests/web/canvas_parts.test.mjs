@@ -20,18 +20,38 @@ function drawing() {
 }
 
 const W = 1000, H = 2000;
-const sprite = (x, y, w = 100, h = 100, a = 1) => ({kind: 0, key: `s${x},${y},${w},${h},${a}`, box: [x - 2, y - 2, x + w + 2, y + h + 2]});
+// A sprite of the packed frame (as decode() makes it) and the box it may touch.
+const sprite = (x, y, w = 100, h = 100, a = 1, picture = 'a.svg') => ({
+  picture,
+  item: {kind: 0, string: 0, x, y, w, h, r: 1, g: 1, b: 1, a, flags: 0, fill: 1, fontPx: 0, lineSpacing: 0, wrap: 0,
+         border: [0, 0, 0, 0]},
+  box: [x - 2, y - 2, x + w + 2, y + h + 2]});
 
 // A box made in the drawing's own context, as this one's array (or 'whole', or null).
 const mine = (part) => (Array.isArray(part) ? [...part] : part);
 
-// Shows frame `before`, then works out the part to draw for `after`.
-function partFor(before, after, {look = 'screen', lookAfter = look} = {}) {
+// A drawing that shows frame `before` (its items' boxes as given) on a W x H canvas.
+function showing(before, look = 'screen') {
   const c = drawing();
   c.canvas = {width: W, height: H};
   c.frame = {width: W, height: H};
-  c.shown = {look, keys: before.map((i) => i.key), boxes: before.map((i) => i.box)};
-  return mine(c.changes(after.map((i) => i.key), after.map((i) => i.box), lookAfter));
+  if (before) {
+    c.shown = {look, items: before.map((i) => i.item), texts: before.map((i) => i.picture),
+               boxes: before.map((i) => i.box)};
+  }
+  return c;
+}
+
+// The part drawn for frame `after`, and the boxes the drawing gives its items.
+function drawnFor(c, after, look = 'screen') {
+  const boxes = new Array(after.length);
+  const part = c.changes(null, after.map((i) => i.item), after.map((i) => i.picture), boxes, look);
+  return {part: mine(part), boxes: boxes.map(mine)};
+}
+
+// Shows frame `before`, then works out the part to draw for `after`.
+function partFor(before, after, {look = 'screen', lookAfter = look} = {}) {
+  return drawnFor(showing(before, look), after, lookAfter).part;
 }
 
 const room = sprite(0, 0, W, 1200), chair = sprite(300, 400), slot = sprite(100, 1700, 200, 200);
@@ -43,6 +63,8 @@ test('the part of the canvas drawn again for a new frame', () => {
      want: [298, 398, 602, 502]},
     {name: 'a picture came', before: [room], after: [room, slot], want: [98, 1698, 302, 1902]},
     {name: 'a picture went', before: [room, chair, slot], after: [room, slot], want: [298, 398, 402, 502]},
+    {name: 'a picture swapped for another in its place', before: [room, chair, slot],
+     after: [room, sprite(300, 400, 100, 100, 1, 'b.svg'), slot], want: [298, 398, 402, 502]},
     {name: 'a picture faded', before: [room, chair], after: [room, sprite(300, 400, 100, 100, 0.5)],
      want: [298, 398, 402, 502]},
     {name: 'the same two of a picture, one moved', before: [room, chair, chair], after: [room, chair, sprite(300, 600)],
@@ -58,20 +80,20 @@ test('the part of the canvas drawn again for a new frame', () => {
 
 test('a new screen, a new size or nothing shown yet is drawn whole', () => {
   assert.equal(partFor([room, chair], [room, chair], {lookAfter: 'another screen'}), 'whole');
-  const c = drawing();
-  c.canvas = {width: W, height: H};
-  c.frame = {width: W, height: H};
-  assert.equal(c.changes([room.key], [room.box], 'screen'), 'whole', 'nothing shown');
-  c.shown = {look: 'screen', keys: [room.key], boxes: [room.box]};
+  assert.equal(drawnFor(showing(null), [room]).part, 'whole', 'nothing shown');
+  const c = showing([room, chair]);
   c.frame = {width: W / 2, height: H / 2};
-  assert.equal(c.changes([room.key], [room.box], 'screen'), 'whole', 'the canvas resized');
+  assert.equal(drawnFor(c, [room, chair]).part, 'whole', 'the canvas resized');
 });
 
 test('a box marked for drawing again is drawn with the changes', () => {
-  const c = drawing();
-  c.canvas = {width: W, height: H};
-  c.frame = {width: W, height: H};
-  c.shown = {look: 'screen', keys: [room.key, chair.key], boxes: [room.box, chair.box]};
+  const c = showing([room, chair]);
   c.markDirty([10, 20, 30, 40]);
-  assert.deepEqual(mine(c.changes([room.key, chair.key], [room.box, chair.box], 'screen')), [10, 20, 30, 40]);
+  assert.deepEqual(drawnFor(c, [room, chair]).part, [10, 20, 30, 40]);
+});
+
+test('every item of the frame gets its box, kept or new', () => {
+  const moved = sprite(500, 400);
+  const {boxes} = drawnFor(showing([room, chair, slot]), [room, moved, slot]);
+  assert.deepEqual(boxes, [room.box, moved.box, slot.box]);
 });
