@@ -179,6 +179,10 @@ test('after a reload the record is continued and stage 1 is open', async () => {
   assert.deepEqual(problems, []);
   await tap('cell:1');
   await waitForState(STATE_PLAY);
+  // A page turn moves the whole room: the canvas drawn in parts still matches it drawn whole.
+  await tap('INPUT_BUTTON_RIGHT');
+  const afterTurn = await leftBehind();
+  assert.ok(afterTurn < 0.001, `after a page turn ${(afterTurn * 100).toFixed(2)} % of the canvas differs from it drawn whole`);
   // Stage 1's room may not be authored yet; the play screen opening is what shows it is open.
   const stage1 = path.join(root, 'assets/Prefabs/Stages/prefabStage1.json');
   const expected = (m) => !existsSync(stage1) && m.includes('prefabStage1.json: cannot read the file');
