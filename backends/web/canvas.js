@@ -326,26 +326,45 @@ mergeInto(LibraryManager.library, {
       var dy = EscapeCanvas.sliceEdges(it.y, h, b[1] * s, b[3] * s);
       var sx = EscapeCanvas.sliceEdges(0, rw, b[0] * kx, b[2] * kx);
       var sy = EscapeCanvas.sliceEdges(0, rh, b[1] * ky, b[3] * ky);
-      var flipX = (it.flags & 1) !== 0, flipY = (it.flags & 2) !== 0;
-      if (src.filter) ctx.filter = src.filter;
-      for (var row = 0; row < 3; row++) {
-        for (var col = 0; col < 3; col++) {
-          var sw = sx[col + 1] - sx[col], sh = sy[row + 1] - sy[row];
-          var pw = dx[col + 1] - dx[col], ph = dy[row + 1] - dy[row];
-          if (sw <= 0 || sh <= 0 || pw <= 0 || ph <= 0) continue;
-          var px = flipX ? dx[0] + dx[3] - dx[col] - pw : dx[col];
-          var py = flipY ? dy[0] + dy[3] - dy[row] - ph : dy[row];
-          if (!flipX && !flipY) {
-            ctx.drawImage(src.image, sx[col], sy[row], sw, sh, px, py, pw, ph);
-            continue;
+      var flipX = (it.flags & 1) !== 0, flipY = (it.flags & 2) !== 0, image = src.image;
+      // The nine pieces into context c, the drawing's upper left corner at (dx[0] - ox, dy[0] - oy).
+      var pieces = function(c, ox, oy) {
+        for (var row = 0; row < 3; row++) {
+          for (var col = 0; col < 3; col++) {
+            var sw = sx[col + 1] - sx[col], sh = sy[row + 1] - sy[row];
+            var pw = dx[col + 1] - dx[col], ph = dy[row + 1] - dy[row];
+            if (sw <= 0 || sh <= 0 || pw <= 0 || ph <= 0) continue;
+            var px = (flipX ? dx[0] + dx[3] - dx[col] - pw : dx[col]) - ox;
+            var py = (flipY ? dy[0] + dy[3] - dy[row] - ph : dy[row]) - oy;
+            if (!flipX && !flipY) {
+              c.drawImage(image, sx[col], sy[row], sw, sh, px, py, pw, ph);
+              continue;
+            }
+            c.save();
+            c.translate(px + (flipX ? pw : 0), py + (flipY ? ph : 0));
+            c.scale(flipX ? -1 : 1, flipY ? -1 : 1);
+            c.drawImage(image, sx[col], sy[row], sw, sh, 0, 0, pw, ph);
+            c.restore();
           }
-          ctx.save();
-          ctx.translate(px + (flipX ? pw : 0), py + (flipY ? ph : 0));
-          ctx.scale(flipX ? -1 : 1, flipY ? -1 : 1);
-          ctx.drawImage(src.image, sx[col], sy[row], sw, sh, 0, 0, pw, ph);
-          ctx.restore();
         }
+      };
+      // The pieces put together once, in a bitmap of the drawing's size (the same pixels: they
+      // meet on whole pixels), copied in one call from the next frame on.
+      var width = dx[3] - dx[0], height = dy[3] - dy[0];
+      if (!src.filter && width > 0 && height > 0 && width <= 4096 && height <= 4096) {
+        var key = 'sliced|' + path + '|' + it.r + ',' + it.g + ',' + it.b + '|' + rw + 'x' + rh + '|' +
+                  dx.map(function(e) { return e - dx[0]; }).join(',') + '|' + dy.map(function(e) { return e - dy[0]; }).join(',') +
+                  '|' + (it.flags & 3);
+        if (EscapeCanvas.rasters.has(key)) {
+          ctx.drawImage(EscapeCanvas.drawable(EscapeCanvas.raster(key, 0, 0, null)), dx[0], dy[0]);
+          return true;
+        }
+        EscapeCanvas.later(key, function() {
+          if (image.width) EscapeCanvas.raster(key, width, height, function(c) { pieces(c, dx[0], dy[0]); });
+        });
       }
+      if (src.filter) ctx.filter = src.filter;
+      pieces(ctx, 0, 0);
       if (src.filter) ctx.filter = 'none';
       return true;
     },
