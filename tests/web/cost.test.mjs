@@ -70,8 +70,8 @@ async function busyShare(seconds) {
 
 // Runs play() under a trace of the page's main thread; resolves with the durations (ms) of its
 // tasks, as {frames, others}: frames are the tasks that ran a frame of the game (an animation
-// frame, a resting game's timer, a touch handed to the page), others the rest (the bitmaps of
-// pictures new to the screen are made in tasks of their own, between frames).
+// frame, a resting game's timer, a touch handed to the page), others the rest that ran the page's
+// code (the bitmaps of pictures new to the screen are made in tasks of their own, between frames).
 async function mainThreadTasks(play) {
   const events = [];
   const collect = (e) => events.push(...e.value);
@@ -94,8 +94,12 @@ async function mainThreadTasks(play) {
                                      (e.name === 'EventDispatch' && input.test(e.args.data && e.args.data.type)) ||
                                      (e.name === 'FunctionCall' && e.args.data && e.args.data.functionName === 'onTimer'));
   const runsFrame = (t) => marks.some((m) => thread(m) === thread(t) && m.ts >= t.ts && m.ts <= t.ts + t.dur);
+  // Tasks that run the page's own code (a script's function, a timer, an event handed to it);
+  // the others are the browser's (DevTools' messages among them while the trace runs).
+  const pageCode = onMain.filter((e) => e.name === 'FunctionCall' || e.name === 'TimerFire' || e.name === 'EventDispatch');
+  const runsPage = (t) => pageCode.some((m) => thread(m) === thread(t) && m.ts >= t.ts && m.ts <= t.ts + t.dur);
   const ms = (t) => t.dur / 1000;
-  return {frames: tasks.filter(runsFrame).map(ms), others: tasks.filter((t) => !runsFrame(t)).map(ms)};
+  return {frames: tasks.filter(runsFrame).map(ms), others: tasks.filter((t) => !runsFrame(t) && runsPage(t)).map(ms)};
 }
 
 test('a new player fetches at most 350 KB before the title first takes input', async (t) => {
