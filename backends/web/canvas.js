@@ -73,7 +73,7 @@ mergeInto(LibraryManager.library, {
           var w = entry.want;
           if (w && EscapeCanvas.images.get(path) === entry) EscapeCanvas.source(path, entry.img, w.w, w.h, w.r, w.g, w.b, true);
           EscapeCanvas.redrawPicture(path);
-          EscapeCanvas.drawDirty();
+          EscapeCanvas.drawDirtySoon();
         };
         entry.img.onerror = function() {
           entry.failed = true;
@@ -100,6 +100,17 @@ mergeInto(LibraryManager.library, {
     drawDirty: function() {
       if (EscapeCanvas.dirty && EscapeCanvas.frame) EscapeCanvas.draw();
     },
+
+    // drawDirty in a task of its own soon, once for everything that asks before it runs (the
+    // next frame of a game that is moving draws it first).
+    drawDirtySoon: function() {
+      if (EscapeCanvas.dirtyTimer) return;
+      EscapeCanvas.dirtyTimer = setTimeout(function() {
+        EscapeCanvas.dirtyTimer = 0;
+        EscapeCanvas.drawDirty();
+      }, 16);
+    },
+    dirtyTimer: 0,
 
     // Whether the frame being drawn still has time for a text it has no bitmap of.
     mayDrawNew: function() { return performance.now() - EscapeCanvas.frameStart < EscapeCanvas.newBudgetMs; },
@@ -749,6 +760,12 @@ mergeInto(LibraryManager.library, {
     });
     EscapeCanvas.layouts.clear();
     EscapeCanvas.shown = null;
-    EscapeCanvas.draw();  // marks what the current frame uses again
+    // Marks what the current frame uses again; called inside the frame, so nothing is made here.
+    EscapeCanvas.inFrame = true;
+    try {
+      EscapeCanvas.draw();
+    } finally {
+      EscapeCanvas.inFrame = false;
+    }
   }
 });
