@@ -13,7 +13,7 @@
 //   is copied at a fraction of that. A picture with no bitmap yet comes a frame later, drawn by
 //   the task that makes its bitmap (as a picture that loads does); a text first seen is drawn
 //   as it is while the frame has time; a picture drawn at a new size is drawn from its bitmap
-//   of another size until the new one is made.
+//   of another size until the new one is made; a nine-slice picture is put together once.
 // - Pictures are requested from tasks of their own, not inside a frame.
 // The page keeps the last frame so that what a task makes is drawn at once.
 
@@ -26,12 +26,12 @@ mergeInto(LibraryManager.library, {
     rasters: null,   // key -> canvas, most recently used last
     lastSize: null,  // picture path and tint -> the size it was last drawn at, "w x h"
     latest: null,    // picture path and tint -> the bitmap of it made last (any size)
-    pending: null,   // key -> the function that makes its bitmap between frames
+    pending: null,   // key -> {make, after}: its bitmap, made between frames
     toLoad: [],      // images whose loading starts in the next task
     layouts: null,   // font and text -> its lines and their widths
     rasterPixels: 0, // the pixels of every kept bitmap together
     frame: null,          // the last frame, decoded
-    shown: null,     // what the canvas shows: {look, keys, boxes} of the frame drawn last
+    shown: null,     // what the canvas shows: {look, items, texts, boxes} of the frame drawn last
     dirty: null,     // [x0, y0, x1, y1]: canvas pixels to draw again however the frame changed
     firstFrameMarked: false,
     font: '"Hiragino Sans", "Hiragino Kaku Gothic ProN", "Noto Sans JP", "Noto Sans CJK JP", sans-serif',
