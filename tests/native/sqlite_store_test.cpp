@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_folder.h"
+
 namespace escape {
 namespace {
 
@@ -91,16 +93,7 @@ bool sameBits(const StoredValue& a, const StoredValue& b) {
 
 class SqliteStoreTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(testing::TempDir()) / "kv-store-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << pattern;
-    dir_ = pattern;
-    path_ = (fs::path(dir_) / "save.db").string();
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void SetUp() override { path_ = folder_.file("save.db"); }
 
   SqliteOpenResult open(SqliteStoreOptions options = {}) {
     if (!options.now) options.now = fixedNow();
@@ -114,7 +107,8 @@ class SqliteStoreTest : public testing::Test {
   }
   std::string damagedPath() const { return path_ + ".damaged-" + kStamp; }
 
-  std::string dir_;
+  testing_support::TempFolder folder_{"kv-store-"};
+  const std::string dir_ = folder_.path();
   std::string path_;
   Log log_;
 };

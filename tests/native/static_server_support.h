@@ -21,29 +21,17 @@
 #include <vector>
 
 #include "native/static_server.h"
+#include "platform/temp_folder.h"
 
 namespace escape::server_testing {
 
 namespace fs = std::filesystem;
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
+// A fresh folder of the test's own (platform/temp_folder.h), its path as a filesystem path.
+class TempFolder : public escape::TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "static-server-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed: " + pattern);
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
+  TempFolder() : escape::TempFolder("static-server-test-") {}
+  fs::path path() const { return escape::TempFolder::path(); }
 };
 
 inline void writeFile(const fs::path& file, std::string_view content) {
