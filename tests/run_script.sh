@@ -7,6 +7,7 @@
 # seeds the progress store the run starts on, one "KEY VALUE" a line (for example "data_open[5] 1";
 # the record's "check" key is added), so that a script can start on a stage that is already open.
 set -u
+source "$(dirname "$0")/server_start.sh"
 headless=$1 server=$2 root=$3 script=$4
 base=${script%.script}
 expected=0
@@ -19,18 +20,7 @@ trap '[ -n "$pid" ] && { kill $pid 2>/dev/null; wait $pid 2>/dev/null; }; rm -rf
 
 host=127.0.0.1:1
 if [ ! -f "$base.offline" ]; then
-  log=$work/server.log
-  "$server" --host 127.0.0.1 --port 0 --root "$root" > "$log" 2>&1 &
-  pid=$!
-  host=
-  for _ in $(seq 1 200); do
-    host=$(grep -o 'http://[0-9.]*:[0-9]*' "$log" | head -n 1 | sed 's|http://||')
-    [ -n "$host" ] && break
-    sleep 0.05
-  done
-  if [ -z "$host" ]; then
-    echo "escape-server did not start:"; cat "$log"; exit 1
-  fi
+  start_server "$server" "$root" "$work/server.log"
 fi
 
 save=()

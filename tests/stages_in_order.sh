@@ -4,19 +4,12 @@
 # on the one store (the scripts' own .store seeds are not used), against escape-server.
 #   stages_in_order.sh HEADLESS SERVER SERVER_ROOT SCRIPTS_DIR
 set -u
+source "$(dirname "$0")/server_start.sh"
 headless=$1 server=$2 root=$3 scripts=$4
 work=$(mktemp -d)
 pid=
 trap '[ -n "$pid" ] && { kill $pid 2>/dev/null; wait $pid 2>/dev/null; }; rm -rf "$work"' EXIT
-"$server" --host 127.0.0.1 --port 0 --root "$root" > "$work/server.log" 2>&1 &
-pid=$!
-host=
-for _ in $(seq 1 200); do
-  host=$(grep -o 'http://[0-9.]*:[0-9]*' "$work/server.log" | head -n 1 | sed 's|http://||')
-  [ -n "$host" ] && break
-  sleep 0.05
-done
-[ -n "$host" ] || { echo "escape-server did not start"; cat "$work/server.log"; exit 1; }
+start_server "$server" "$root" "$work/server.log"
 store=$work/progress.sqlite
 for n in $(seq 0 15); do
   script=$scripts/stage${n}_clear.script

@@ -6,22 +6,15 @@
 # integrity check and holds one whole record (every key, from one save) or none at all.
 #   store_crash.sh HEADLESS SERVER SERVER_ROOT ROUNDS
 set -u
+source "$(dirname "$0")/server_start.sh"
 headless=$1 server=$2 root=$3 kills=${4:-50}
 work=$(mktemp -d)
 # A killed game cannot remove its own temporary folder: every game's goes under $work, removed
 # at the end.
 export TMPDIR=$work
-log=$work/server.log
-"$server" --host 127.0.0.1 --port 0 --root "$root" > "$log" 2>&1 &
-pid=$!
-trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null; rm -rf "$work"' EXIT
-host=
-for _ in $(seq 1 200); do
-  host=$(grep -o 'http://[0-9.]*:[0-9]*' "$log" | head -n 1 | sed 's|http://||')
-  [ -n "$host" ] && break
-  sleep 0.05
-done
-[ -n "$host" ] || { echo "escape-server did not start"; exit 1; }
+pid=
+trap '[ -n "$pid" ] && { kill $pid 2>/dev/null; wait $pid 2>/dev/null; }; rm -rf "$work"' EXIT
+start_server "$server" "$root" "$work/server.log"
 
 script=$work/toggle.script
 {
