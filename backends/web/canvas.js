@@ -304,78 +304,65 @@ mergeInto(LibraryManager.library, {
       return done;
     },
 
-    // The three bands of one direction of a nine-slice drawing as four edges in whole pixels
-    // (start, end of the first band, start of the last, end).
-    sliceEdges: function(start, length, first, last) {
-      var e = [Math.round(start), Math.round(start + first), Math.round(start + length - last),
-               Math.round(start + length)];
-      e[2] = Math.max(e[2], e[1]);
-      return e;
+    // The pieces of a sprite with a border drawn nine-slice from a raster of rw x rh pixels of
+    // its picture (W x H units), as every backend draws them (platform/nine_slice.h, through
+    // escape_web_nine_slice): [sx, sy, sw, sh, dx, dy, dw, dh] each, its place already mirrored.
+    slicePieces: function(it, W, H, rw, rh) {
+      var b = it.border;
+      var at = _escape_web_nine_slice(it.x, it.y, it.w, it.h, W, H, b[0], b[1], b[2], b[3], rw, rh, it.flags & 3) >> 2;
+      var pieces = [];
+      for (var i = 0, n = HEAP32[at]; i < n; i++) pieces.push(Array.from(HEAP32.subarray(at + 1 + i * 8, at + 9 + i * 8)));
+      return pieces;
     },
 
-    // A sprite with a border, drawn nine-slice as the desktop draws it (backends/sdl/nine_slice.h):
-    // the picture rasterised whole at the corners' scale (the smaller of the two that take it to
-    // its drawn size), cut at its border; corners keep that scale, edges stretch along their
-    // length, the middle fills the rest, each piece on whole pixels and mirrored in place.
+    // A sprite with a border, drawn nine-slice: the picture rasterised whole at the corners'
+    // scale, cut into the pieces of slicePieces, each mirrored in place when the sprite is.
     // Null, with nothing drawn, for no border or a picture of no size; false when it has no
     // bitmap yet (made right after the frame).
     drawSliced: function(ctx, it, path, img, w, h) {
-      var W = img.naturalWidth, H = img.naturalHeight, b = it.border.slice();
+      var W = img.naturalWidth, H = img.naturalHeight, b = it.border;
       if (!(b[0] > 0 || b[1] > 0 || b[2] > 0 || b[3] > 0) || !(W > 0) || !(H > 0)) return null;
-      function fit(i, j, total) {
-        var sum = b[i] + b[j];
-        if (sum > total && sum > 0) { b[i] *= total / sum; b[j] *= total / sum; }
-      }
-      fit(0, 2, W);
-      fit(1, 3, H);
-      var s = Math.min(w / W, h / H);
+      var s = _escape_web_slice_scale(W, H, w, h);
       var src = EscapeCanvas.source(path, img, W * s, H * s, it.r, it.g, it.b);
       if (!src) return false;
       var rw = src.image.width, rh = src.image.height;
-      var kx = rw / W, ky = rh / H;
-      var dx = EscapeCanvas.sliceEdges(it.x, w, b[0] * s, b[2] * s);
-      var dy = EscapeCanvas.sliceEdges(it.y, h, b[1] * s, b[3] * s);
-      var sx = EscapeCanvas.sliceEdges(0, rw, b[0] * kx, b[2] * kx);
-      var sy = EscapeCanvas.sliceEdges(0, rh, b[1] * ky, b[3] * ky);
+      var pieces = EscapeCanvas.slicePieces(it, W, H, rw, rh);
+      if (!pieces.length) return true;
       var flipX = (it.flags & 1) !== 0, flipY = (it.flags & 2) !== 0, image = src.image;
-      // The nine pieces into context c, the drawing's upper left corner at (dx[0] - ox, dy[0] - oy).
-      var pieces = function(c, ox, oy) {
-        for (var row = 0; row < 3; row++) {
-          for (var col = 0; col < 3; col++) {
-            var sw = sx[col + 1] - sx[col], sh = sy[row + 1] - sy[row];
-            var pw = dx[col + 1] - dx[col], ph = dy[row + 1] - dy[row];
-            if (sw <= 0 || sh <= 0 || pw <= 0 || ph <= 0) continue;
-            var px = (flipX ? dx[0] + dx[3] - dx[col] - pw : dx[col]) - ox;
-            var py = (flipY ? dy[0] + dy[3] - dy[row] - ph : dy[row]) - oy;
-            if (!flipX && !flipY) {
-              c.drawImage(image, sx[col], sy[row], sw, sh, px, py, pw, ph);
-              continue;
-            }
-            c.save();
-            c.translate(px + (flipX ? pw : 0), py + (flipY ? ph : 0));
-            c.scale(flipX ? -1 : 1, flipY ? -1 : 1);
-            c.drawImage(image, sx[col], sy[row], sw, sh, 0, 0, pw, ph);
-            c.restore();
-          }
-        }
+      var x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
+      pieces.forEach(function(p) {
+        x0 = Math.min(x0, p[4]); y0 = Math.min(y0, p[5]);
+        x1 = Math.max(x1, p[4] + p[6]); y1 = Math.max(y1, p[5] + p[7]);
+      });
+      // The pieces into context c, the drawing's upper left corner at (x0 - ox, y0 - oy).
+      var draw = function(c, ox, oy) {
+        pieces.forEach(function(p) {
+          var px = p[4] - ox, py = p[5] - oy, pw = p[6], ph = p[7];
+          if (!flipX && !flipY) return c.drawImage(image, p[0], p[1], p[2], p[3], px, py, pw, ph);
+          c.save();
+          c.translate(px + (flipX ? pw : 0), py + (flipY ? ph : 0));
+          c.scale(flipX ? -1 : 1, flipY ? -1 : 1);
+          c.drawImage(image, p[0], p[1], p[2], p[3], 0, 0, pw, ph);
+          c.restore();
+        });
       };
       // The pieces put together once, in a bitmap of the drawing's size (the same pixels: they
       // meet on whole pixels), copied in one call from the next frame on.
-      var width = dx[3] - dx[0], height = dy[3] - dy[0];
+      var width = x1 - x0, height = y1 - y0;
       if (!src.filter && width > 0 && height > 0 && width <= 4096 && height <= 4096) {
         var key = 'sliced|' + path + '|' + it.r + ',' + it.g + ',' + it.b + '|' + rw + 'x' + rh + '|' +
-                  dx.map(function(e) { return e - dx[0]; }).join(',') + '|' + dy.map(function(e) { return e - dy[0]; }).join(',') +
+                  pieces.map(function(p) { return [p[0], p[1], p[2], p[3], p[4] - x0, p[5] - y0, p[6], p[7]].join(','); }).join(';') +
                   '|' + (it.flags & 3);
         if (EscapeCanvas.rasters.has(key)) {
-          ctx.drawImage(EscapeCanvas.drawable(EscapeCanvas.raster(key, 0, 0, null)), dx[0], dy[0]);
+          ctx.drawImage(EscapeCanvas.drawable(EscapeCanvas.raster(key, 0, 0, null)), x0, y0);
           return true;
         }
         EscapeCanvas.later(key, function() {
-          if (image.width) EscapeCanvas.raster(key, width, height, function(c) { pieces(c, dx[0], dy[0]); });
+          if (image.width) EscapeCanvas.raster(key, width, height, function(c) { draw(c, x0, y0); });
         });
       }
       if (src.filter) ctx.filter = src.filter;
-      pieces(ctx, 0, 0);
+      draw(ctx, 0, 0);
       if (src.filter) ctx.filter = 'none';
       return true;
     },
@@ -384,13 +371,24 @@ mergeInto(LibraryManager.library, {
       return ((it.flags & 4) ? 'bold ' : '') + it.fontPx.toFixed(2) + 'px ' + EscapeCanvas.font;
     },
 
-    // Whether ch may not begin a line (Japanese line breaking): it stays with the text before.
-    keepsWithPrevious: function(ch) {
-      return '。、，．）」』！？ー…っゃゅょッャュョ.,!?)'.indexOf(ch) >= 0;
+    // The lines of text in ctx's font, broken at "\n" and where they would grow wider than wrap
+    // by the game's own rule (platform/line_break.h, through escape_web_break_lines), which
+    // measures each line as it grows in ctx.
+    breakLines: function(ctx, text, wrap) {
+      var size = lengthBytesUTF8(text) + 1, p = _malloc(size);
+      EscapeCanvas.measuring = ctx;
+      try {
+        stringToUTF8(text, p, size);
+        return UTF8ToString(_escape_web_break_lines(p, wrap)).split('\n');
+      } finally {
+        EscapeCanvas.measuring = null;
+        _free(p);
+      }
     },
+    measuring: null,  // the context breakLines measures in
 
     // The lines of a text and their widths at its font, each line broken where it would grow
-    // wider than wrap (0: only at "\n"), as the desktop breaks them; kept for the next frames.
+    // wider than wrap (0: only at "\n"); kept for the next frames.
     layout: function(ctx, it, text) {
       var font = EscapeCanvas.fontOf(it), wrap = it.wrap > 0 ? it.wrap : 0;
       var key = font + '|' + wrap.toFixed(1) + '|' + text;
@@ -398,20 +396,7 @@ mergeInto(LibraryManager.library, {
       if (kept) return kept;
       ctx.save();
       ctx.font = font;
-      var lines = [];
-      text.split('\n').forEach(function(whole) {
-        if (!wrap || !whole || ctx.measureText(whole).width <= wrap) return lines.push(whole);
-        var current = '';
-        for (var ch of whole) {  // whole characters, not UTF-16 halves
-          if (current && !EscapeCanvas.keepsWithPrevious(ch) && ctx.measureText(current + ch).width > wrap) {
-            lines.push(current);
-            current = ch;
-          } else {
-            current += ch;
-          }
-        }
-        lines.push(current);
-      });
+      var lines = EscapeCanvas.breakLines(ctx, text, wrap);
       var widths = lines.map(function(l) { return ctx.measureText(l).width; });
       ctx.restore();
       kept = {font: font, lines: lines, widths: widths, width: Math.max.apply(null, widths)};
@@ -723,6 +708,7 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  $EscapeCanvas__deps: ['escape_web_break_lines', 'escape_web_slice_scale', 'escape_web_nine_slice', 'malloc', 'free'],
   // Emscripten copies this object's plain values as JSON, so its maps are made here.
   $EscapeCanvas__postset: 'EscapeCanvas.images = new Map(); EscapeCanvas.rasters = new Map(); ' +
                           'EscapeCanvas.lastSize = new Map(); EscapeCanvas.latest = new Map(); EscapeCanvas.pending = new Map(); ' +
@@ -742,6 +728,11 @@ mergeInto(LibraryManager.library, {
       // The loading screen's first frame, for the page's own timing (performance.getEntriesByName).
       if (window.performance && performance.mark) performance.mark('escape-first-frame');
     }
+  },
+
+  escape_web_measure_text__deps: ['$EscapeCanvas'],
+  escape_web_measure_text: function(run, bytes) {
+    return EscapeCanvas.measuring.measureText(UTF8ToString(run, bytes)).width;
   },
 
   escape_web_canvas_release__deps: ['$EscapeCanvas'],
