@@ -7,19 +7,15 @@ namespace escape {
 
 namespace {
 
-using namespace std::string_view_literals;
-
-// What may not begin a line: small kana and the iteration and long vowel marks, then closing
-// brackets and quotes, then punctuation, each in its full-width and its plain form.
-constexpr std::string_view kKeepWithPrevious[] = {
-    "ぁ"sv, "ぃ"sv, "ぅ"sv, "ぇ"sv, "ぉ"sv, "っ"sv, "ゃ"sv, "ゅ"sv, "ょ"sv, "ゎ"sv, "ゕ"sv, "ゖ"sv,
-    "ァ"sv, "ィ"sv, "ゥ"sv, "ェ"sv, "ォ"sv, "ッ"sv, "ャ"sv, "ュ"sv, "ョ"sv, "ヮ"sv, "ヵ"sv, "ヶ"sv,
-    "ー"sv, "ゝ"sv, "ゞ"sv, "ヽ"sv, "ヾ"sv, "々"sv, "〜"sv, "～"sv,
-    "）"sv, "」"sv, "』"sv, "】"sv, "〕"sv, "〉"sv, "》"sv, "］"sv, "｝"sv, "〙"sv, "〗"sv, "’"sv, "”"sv,
-    ")"sv, "]"sv, "}"sv,
-    "。"sv, "、"sv, "，"sv, "．"sv, "・"sv, "："sv, "；"sv, "！"sv, "？"sv, "…"sv, "‥"sv, "｡"sv, "､"sv,
-    "."sv, ","sv, ":"sv, ";"sv, "!"sv, "?"sv,
-};
+// What may not begin a line, one UTF-8 character after another: small kana and the iteration
+// and long vowel marks, then closing brackets and quotes, then punctuation, each in its full-width
+// and its plain form. A whole character is found only where one begins (a UTF-8 lead byte is
+// never a continuation byte).
+constexpr std::string_view kKeepWithPrevious =
+    "ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ"
+    "ーゝゞヽヾ々〜～"
+    "）」』】〕〉》］｝〙〗’”)]}"
+    "。、，．・：；！？…‥｡､.,:;!?";
 
 // Bytes of the UTF-8 character that starts with lead (1 for a byte that begins none).
 std::size_t sequenceLength(unsigned char lead) {
@@ -50,7 +46,7 @@ void breakOne(std::string_view whole, float wrapPx, const TextWidth& width, std:
 }  // namespace
 
 bool keepsWithPrevious(std::string_view ch) {
-  return std::find(std::begin(kKeepWithPrevious), std::end(kKeepWithPrevious), ch) != std::end(kKeepWithPrevious);
+  return !ch.empty() && kKeepWithPrevious.find(ch) != std::string_view::npos;
 }
 
 std::vector<std::string_view> breakLines(std::string_view text, float wrapPx, const TextWidth& width) {
