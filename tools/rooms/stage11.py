@@ -53,18 +53,18 @@ objs += [
         track("yakuza", "position", [[0, 0, 1.2], [1.2, 0, 0.4], [3, 0, -1.4]]),
         track("yakuza", "alpha", [[0, 0], [0.4, 1], [3, 1]]),
     ])], [node("yakuza", (0, 0), [sprite(S + "yakuza_mado.svg", (2.4, 3.0), 40)])]),
-    # The landlady running in from the right to the blocked toilet and stopping there, 3 s.
+    # The landlord running in from the right to the blocked toilet and stopping there, 3 s.
     anim("anim_ooya_run_move_stop", (L + 0.9, 1.6), [clip("anim_ooya_run_move_stop", 3, False, [
         track("ooya", "position", [[0, 4.5, 0], [1.2, 0, 0], [3, 0, 0]]),
         track("ooya", "alpha", [[0, 0], [0.2, 1], [3, 1]]),
-    ])], [node("ooya", (0, 0), [sprite(S + "ooya_run.svg", (2.2, 3.4), 40)])]),
+    ])], [node("ooya", (0, 0), [sprite(S + "ooya_run.svg", (2.2, 3.1), 40)])]),
     # From 4 s into the flood: the wave rolls in from the left, holds, and sinks away by 12.5 s. Its
     # sloped front lies past the page's right edge once it has come in.
     anim("anim_nami", (C + 1.2, -1.9), [clip("anim_nami", 8.5, False, [
         track("nami", "position", [[0, -12, 0], [1.5, 0, 0], [6.5, 0, 0], [8.5, 0, -4]]),
         track("nami", "alpha", [[0, 1], [7.5, 1], [8.5, 0]]),
     ])], [node("nami", (0, 0), [sprite(S + "nami.svg", (12.0, 5.0), 35)])]),
-    # From 8 s: the landlady carried off to the right on the water, gone by 13 s.
+    # From 8 s: the landlord carried off to the right on the water, gone by 13 s.
     anim("anim_ooya_front_wave", (C - 2.2, 0.2), [clip("anim_ooya_front_wave", 5, False, [
         track("ooya", "position", [[0, 0, 0], [1, 1.2, 0.5], [2, 2.6, 0], [3, 4.0, 0.5], [4, 5.6, 0], [5, 7.2, 0.3]]),
         track("ooya", "alpha", [[0, 1], [4.2, 1], [5, 0]]),
