@@ -22,7 +22,7 @@ for i, (x, y) in enumerate(NEKO):
         node("esa_on", (0.95, -0.4), [sprite(S + "esa_on.svg", (0.9, 0.5), 23)], active=False),
         node("neko_goron", (-0.45, 0.05), [sprite(S + "neko_goron.svg", (2.0, 1.3), 21, t)]),
         node("neko_taberu", (0.3, 0.2), [sprite(S + "neko_taberu.svg", (1.8, 1.4), 22, t)], active=False),
-        target(i, (0, 0), (2.9, 1.6)),
+        target(i, (0, 0), (2.9, 1.6), stands=["neko_taberu", "neko_goron"]),
     ]))
 # The boxes against the centre wall; box 1 mirrored.
 for k, x in ((0, C - 2.05), (1, C + 2.05)):
@@ -67,16 +67,17 @@ objs += [
 ]
 # Tap targets (the cats' are in their groups).
 objs += [
-    target(5, (R + 2.0, 3.0), (2.4, 4.6)),
-    target(6, (C - 2.05, 1.25), (2.2, 1.6)),
-    target(7, (C - 2.05, 2.75), (1.3, 1.3), active=False),
-    target(8, (C + 2.05, 1.25), (2.2, 1.6)),
-    target(9, (C + 2.05, 2.75), (1.3, 1.3), active=False),
-    target(10, (L + 1.6, 1.05), (2.6, 1.9)),
-    target(11, (L + 1.6, 2.7), (1.3, 1.3), active=False),
-    target(12, (L - 2.1, 2.0), (2.4, 3.2)),
-    target(13, (L - 2.88, 4.45), (1.2, 1.2), active=False),
-    target(14, (L - 1.62, 4.45), (1.2, 1.2), active=False),
-    target(15, (C + 1.7, -3.35), (1.4, 1.3), active=False),
+    target(5, (R + 2.0, 3.0), (2.6, 5.0), stands=["door_side_close", "door_side_open"]),
+    # Each container's target covers it while it is shut; its can's shows once it is open.
+    target(6, (C - 2.05, 1.65), (2.28, 2.6), stands=["danball_close0"]),
+    target(7, (C - 2.05, 2.75), (1.3, 1.3), active=False, stands=["nekokan0"]),
+    target(8, (C + 2.05, 1.65), (2.28, 2.6), stands=["danball_close1"]),
+    target(9, (C + 2.05, 2.75), (1.3, 1.3), active=False, stands=["nekokan1"]),
+    target(10, (L + 1.6, 1.65), (2.8, 3.2), stands=["tansu_close"]),
+    target(11, (L + 1.6, 2.7), (1.3, 1.3), active=False, stands=["nekokan2"]),
+    target(12, (L - 2.1, 2.95), (2.6, 5.4), stands=["reizouko_close"]),
+    target(13, (L - 2.88, 4.45), (1.2, 1.2), active=False, stands=["nekokan3"]),
+    target(14, (L - 1.62, 4.45), (1.2, 1.2), active=False, stands=["nekokan4"]),
+    target(15, (C + 1.7, -3.35), (1.4, 1.3), active=False, stands=["gero/key"]),
 ]
 write(os.path.join(ROOT, 'assets', 'Prefabs', 'Stages', 'prefabStage10.json'), stage(10, [("left", -9), ("center", 0), ("right", 9)], objs))
