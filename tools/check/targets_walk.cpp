@@ -11,6 +11,7 @@
 #include "explorer.h"
 #include "flow/main_process_code.h"
 #include "parts.h"
+#include "platform/animation_player.h"
 #include "platform/game_object.h"
 #include "platform/world.h"
 #include "play/play_code.h"
@@ -48,6 +49,27 @@ void keep(TargetAudit& a, std::set<std::string>& seen, TargetView v) {
       ++earlier.alike;
       return;
     }
+}
+
+// A state put back shows and hides its objects but leaves their clips where the last action left
+// them. As the room came to the state, each shown clip played from its start when its object was
+// shown and ran to its end: each player's autoplay clip is played again from its start, and every
+// playing clip run to its end (a looping one to some pose of its loop). The clips' shows and hides
+// are then undone by putting the state back again, which leaves the poses.
+void settleClips(World& w) {
+  std::vector<AnimationPlayer*> players;
+  w.forEachLive([&](const GameObject& o, std::uint32_t) {
+    if (auto* p = o.get<AnimationPlayer>()) players.push_back(p);
+  });
+  for (AnimationPlayer* p : players) {
+    if (!p->autoplay().empty() && !p->isPlaying()) {
+      p->stop();
+      p->play(p->autoplay());
+    }
+    // A clip that has just begun takes its first pose at the first step.
+    if (p->isPlaying()) p->advance(0);
+    if (p->isPlaying()) p->advance(60.0f);
+  }
 }
 
 std::string wayText(const RoomState& s, const std::vector<Action>& path) {
@@ -95,6 +117,8 @@ TargetAudit auditStageTargets(const CheckOptions& options, int stage) {
         continue;
       }
       ++a.states;
+      settleClips(world.world());
+      room.restore(g.states[n]);
       for (std::int32_t page : room.pages()) {
         room.showPage(page);
         TargetView v = captureTargets(world.world(), a.name);
