@@ -54,7 +54,9 @@ bool drawsSomething(const GameObject& o, const Sprite*& out) {
   return true;
 }
 
-// The screen bounds of what o's shown subtree draws, inside view.
+// The screen bounds of a picture inside view: its own sprite when it draws one (the pictures
+// hung on it, a speech bubble, a key in a hole, are pictures of their own); else, for a group, what
+// its shown subtree draws.
 Rect visibleBox(const GameObject& o, const Camera& cam, Rect view) {
   Rect box{};
   if (!o.activeInHierarchy() || o.destroyed()) return box;
@@ -63,7 +65,7 @@ Rect visibleBox(const GameObject& o, const Camera& cam, Rect view) {
     // A mirrored sprite comes out with a negative width or height.
     if (r.w < 0) r = {r.x + r.w, r.y, -r.w, r.h};
     if (r.h < 0) r = {r.x, r.y + r.h, r.w, -r.h};
-    box = intersect(r, view);
+    return intersect(r, view);
   }
   for (std::size_t i = 0; i < o.childCount(); ++i) box = unite(box, visibleBox(*o.child(i), cam, view));
   return box;

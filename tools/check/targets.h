@@ -10,8 +10,9 @@
 // The picture a target stands for, in this order: the objects its collider names in
 // `standsFor` (paths from the target's parent, so "bed" is a sibling; the first one shown
 // counts); else the target's own sprite when it draws one; else its parent's. The picture's
-// visible box is the bounds of the shown sprites in its subtree (hit-area pictures and fully
-// transparent ones left out) inside the game's view.
+// visible box, inside the game's view, is its own sprite's rectangle, or for a group without a
+// sprite the bounds of the shown sprites below it (hit-area pictures and fully transparent ones
+// left out).
 //
 // Sizes are in screen pixels of the 720 x 1280 reference and in dp: 1 dp is 2 px there, the
 // common phone's 360 dp across, so that 48 dp, the usual least size for a finger, is 96 px.
