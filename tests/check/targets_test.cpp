@@ -206,12 +206,12 @@ TEST(TargetExceptions, AnExceptionExcusesItsFaultAnOverlapFromEitherSideAndAStal
   audit.views = {v};
   ASSERT_THAT(rules(v), ElementsAre("INPUT_BUTTON_EVENT_0 cover", "INPUT_BUTTON_EVENT_1 cover",
                                     "INPUT_BUTTON_EVENT_0 overlap INPUT_BUTTON_EVENT_1"));
-  auto table = [](std::vector<TargetException> t) { return t; };
   // Nothing excused: three faults.
   EXPECT_EQ(targetViolations({audit}, {}).size(), 3u);
-  const auto all = table({{"stage 9", "INPUT_BUTTON_EVENT_0", "cover", "why", 1},
-                          {"stage 9", "INPUT_BUTTON_EVENT_1", "cover", "why", 2},
-                          {"stage 9", "INPUT_BUTTON_EVENT_1", "overlap INPUT_BUTTON_EVENT_0", "named from the other side", 3}});
+  const std::vector<TargetException> all = {
+      {"stage 9", "INPUT_BUTTON_EVENT_0", "cover", "why", 1},
+      {"stage 9", "INPUT_BUTTON_EVENT_1", "cover", "why", 2},
+      {"stage 9", "INPUT_BUTTON_EVENT_1", "overlap INPUT_BUTTON_EVENT_0", "named from the other side", 3}};
   EXPECT_THAT(targetViolations({audit}, all), IsEmpty());
   // Another screen's exception is not this one's, and a line about a screen not read is no fault.
   auto elsewhere = all;

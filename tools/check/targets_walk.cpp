@@ -4,7 +4,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <set>
+#include <map>
 #include <sstream>
 
 #include "data/data_code.h"
@@ -37,18 +37,12 @@ std::string signature(const TargetView& v) {
   return o.str();
 }
 
-// Adds v unless an earlier view shows the same; then that one counts it.
-void keep(TargetAudit& a, std::set<std::string>& seen, TargetView v) {
-  const std::string key = signature(v);
-  if (seen.insert(key).second) {
-    a.views.push_back(std::move(v));
-    return;
-  }
-  for (TargetView& earlier : a.views)
-    if (signature(earlier) == key) {
-      ++earlier.alike;
-      return;
-    }
+// Adds v unless an earlier view shows the same; then that one counts it. seen maps each view's
+// signature to its place in a.views.
+void keep(TargetAudit& a, std::map<std::string, std::size_t>& seen, TargetView v) {
+  auto [it, added] = seen.emplace(signature(v), a.views.size());
+  if (added) a.views.push_back(std::move(v));
+  else ++a.views[it->second].alike;
 }
 
 // A state put back shows and hides its objects but leaves their clips where the last action left
@@ -109,7 +103,7 @@ TargetAudit auditStageTargets(const CheckOptions& options, int stage) {
     graphs.push_back(std::move(whole.graph));
   }
   Room& room = explorer->room();
-  std::set<std::string> seen;
+  std::map<std::string, std::size_t> seen;
   for (const StateGraph& g : graphs)
     for (std::size_t n = 0; n < g.states.size(); ++n) {
       if (!room.restore(g.states[n])) {
