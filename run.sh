@@ -9,6 +9,7 @@
 #   ./run.sh fuzz    the data document reader under libFuzzer (clang)
 #   ./run.sh web     the browser build, served with its data at http://127.0.0.1:8642/ (--host 0.0.0.0: to a phone)
 #   ./run.sh web-test  the browser build played in Chromium on a phone's touch screen
+#   ./run.sh shots [DIR]  every screens script played: its screenshots and a contact sheet per stage in DIR
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -133,6 +134,40 @@ case "$cmd" in
   web-test)
     setup "${WEB_TEST_PACKAGES[@]}"
     web_test
+    ;;
+  shots)
+    # ./run.sh shots [DIR]: plays every tools/screens script (the screens and overlays, each
+    # stage's room, the duel) and writes their screenshots into DIR (default build/shots), then one
+    # contact sheet per stage, DIR/sheet_stageN.png (and sheet_screens.png, sheet_duel.png), from
+    # the shots named after it. docs/shots holds a few of them for the README.
+    out=${1:-build/shots}
+    setup
+    build build
+    rm -rf "$out"
+    mkdir -p "$out"
+    failed=0
+    for script in tools/screens/*.script; do
+      tests/run_script.sh build/bin/escape-headless build/bin/escape-server server "$script" "$out" ||
+        { echo "shots: $script failed"; failed=1; }
+    done
+    for png in "$out"/*.png; do
+      name=$(basename "$png" .png)
+      case "$name" in
+        stage[0-9]*) sheet=${name%%_*} ;;
+        duel_*) sheet=duel ;;
+        *) sheet=screens ;;
+      esac
+      echo "$png" >> "$out/.sheet_$sheet"
+    done
+    for list in "$out"/.sheet_*; do
+      sheet=${list##*/.sheet_}
+      # In the order the scripts took them.
+      mapfile -t pngs < <(xargs ls -tr < "$list")
+      build/bin/contact_sheet "$out/sheet_$sheet.png" 6 "${pngs[@]}" || failed=1
+      rm "$list"
+    done
+    echo "shots: $(ls "$out"/*.png | grep -vc '/sheet_') screenshots and $(ls "$out"/sheet_*.png | wc -l) contact sheets in $out"
+    exit "$failed"
     ;;
   soak)
     # The long runs: 200,000 frames of random touches under the sanitizers; 1,000 games killed

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs one playthrough script through escape-headless against escape-server on a free port:
-#   run_script.sh HEADLESS SERVER SERVER_ROOT SCRIPT
+#   run_script.sh HEADLESS SERVER SERVER_ROOT SCRIPT [SHOTS_DIR]
+# (SHOTS_DIR: where its screenshots are kept; without it they go with the run's folder).
 # NAME.status beside the script holds the exit status it must end with (default 0);
 # NAME.offline beside it runs the script with no data server at all; NAME.transcript beside it
 # lists texts (one a line) that must each appear in the run's transcript; NAME.store beside it
@@ -8,7 +9,7 @@
 # the record's "check" key is added), so that a script can start on a stage that is already open.
 set -u
 source "$(dirname "$0")/server_start.sh"
-headless=$1 server=$2 root=$3 script=$4
+headless=$1 server=$2 root=$3 script=$4 shots=${5:-}
 base=${script%.script}
 expected=0
 [ -f "$base.status" ] && expected=$(tr -d '[:space:]' < "$base.status")
@@ -43,7 +44,7 @@ if [ -f "$base.store" ]; then
 fi
 
 transcript=$work/transcript.jsonl
-"$headless" --data-host "$host" "${save[@]}" --shots "$work/shots" --transcript "$transcript" "$script"
+"$headless" --data-host "$host" "${save[@]}" --shots "${shots:-$work/shots}" --transcript "$transcript" "$script"
 status=$?
 if [ "$status" -ne "$expected" ]; then
   echo "$(basename "$script"): exit status $status, expected $expected"

@@ -17,6 +17,7 @@
 #include "platform/component_registry.h"
 #include "report.h"
 #include "solution_script.h"
+#include "targets_report.h"
 
 #ifndef ESCAPE_ASSETS_DIR
 #define ESCAPE_ASSETS_DIR "assets"
@@ -31,6 +32,44 @@ bool writeFile(const std::filesystem::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
   out << text;
   return static_cast<bool>(out);
+}
+
+// --targets: the tap-target audit of the stages (and, for every stage, the screens) instead of
+// the search's report.
+int auditTargets(const escape::CheckArgs& args, const escape::CheckOptions& options, const std::vector<int>& stages,
+                 const std::string& document) {
+  using namespace escape;
+  std::vector<TargetException> table;
+  if (!args.targetsExpect.empty()) {
+    std::ifstream in(args.targetsExpect);
+    if (!in) {
+      std::cerr << "escape-check: cannot read the table " << args.targetsExpect << "\n";
+      return 2;
+    }
+    auto read = readTargetExceptions(in, args.targetsExpect);
+    if (auto* error = std::get_if<std::string>(&read)) {
+      std::cerr << "escape-check: " << *error << "\n";
+      return 2;
+    }
+    table = std::get<std::vector<TargetException>>(read);
+  }
+  std::vector<TargetAudit> audits(stages.size() + (args.stages.empty() ? 1 : 0));
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> workers;
+  for (std::size_t j = 0; j < std::min(args.jobs, audits.size()); ++j)
+    workers.emplace_back([&] {
+      for (std::size_t i = next++; i < audits.size(); i = next++)
+        audits[i] = i < stages.size() ? auditStageTargets(options, stages[i]) : auditScreenTargets(options.world, document);
+    });
+  for (auto& t : workers) t.join();
+  nlohmann::ordered_json json = {{"audits", nlohmann::ordered_json::array()}};
+  for (const TargetAudit& a : audits)
+    if (args.json) json["audits"].push_back(targetsJson(a, table));
+    else writeTargetsText(std::cout, a, table);
+  if (args.json) std::cout << json.dump(2) << "\n";
+  const std::vector<std::string> broken = targetViolations(audits, table);
+  for (const auto& b : broken) std::cerr << "escape-check: " << b << "\n";
+  return broken.empty() ? 0 : 1;
 }
 
 }  // namespace
@@ -92,6 +131,7 @@ int main(int argc, char** argv) {
                 << ": solutions are written without the loading screen, and traps may meet them elsewhere\n";
   }
   options.limits = args.limits;
+  if (args.targets) return auditTargets(args, options, stages, options.solutionDocument);
   // Stages are checked at once, each in worlds of its own, and reported in order.
   std::vector<StageReport> reports(stages.size());
   std::atomic<std::size_t> next{0};

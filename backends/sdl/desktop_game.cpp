@@ -37,7 +37,7 @@ namespace {
 constexpr int kDefaultFrameRate = 60;
 constexpr int kMaxFrameRate = 240;
 constexpr float kMaxFrameStep = 0.1f;  // seconds; a longer stall (a window drag) counts as this
-constexpr const char* kTitle = "夜逃げ脱出";
+constexpr const char* kTitle = "夜逃げ大作戦";
 
 const char* environment(const char* name) { return std::getenv(name); }
 

@@ -12,6 +12,7 @@ namespace escape {
 void Collider::load(Fields& f) {
   Component::load(f);
   offset = f.getVec2("offset", offset);
+  standsFor = f.getStrings("standsFor");
 }
 
 Vec2 Collider::worldCentre() const {

@@ -2,6 +2,8 @@
 // 2D hit areas: a box or a circle around the object's position (plus an offset), scaled with
 // the object. Only live colliders (enabled, on an object active in the hierarchy) are hit.
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "component.h"
 #include "math.h"
@@ -21,6 +23,10 @@ class Collider : public Component {
   Vec2 worldCentre() const;
 
   Vec2 offset;
+  // The drawn pictures this hit area stands for ("standsFor": paths from the object's parent,
+  // "bed" for a sibling; the first one shown counts). Read by tools that check that a tap area
+  // covers what the player sees; the game itself never looks at it.
+  std::vector<std::string> standsFor;
 };
 
 class BoxCollider : public Collider {

@@ -114,6 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgsCase{{"--max-seconds", "-1"}, "--max-seconds needs a positive number of seconds, got \"-1\""},
                       ArgsCase{{"--jobs", "0"}, "--jobs needs a positive number, got \"0\""},
                       ArgsCase{{"--expect"}, "--expect needs the table of intended dead ends"},
+                      ArgsCase{{"--expect-targets"}, "--expect-targets needs the table of intended tap-target faults"},
                       ArgsCase{{"--frobnicate"}, "unknown option \"--frobnicate\""}));
 
 TEST(Args, ReadsEveryOption) {
@@ -130,6 +131,16 @@ TEST(Args, ReadsEveryOption) {
   EXPECT_EQ(a.scriptsDir, "out");
   EXPECT_EQ(a.assetsDir, "a");
   EXPECT_EQ(a.jobs, 3u);
+  EXPECT_FALSE(a.targets);
+}
+
+TEST(Args, TheTargetAuditIsAskedForAloneOrWithItsTable) {
+  const CheckArgs plain = std::get<CheckArgs>(parseCheckArgs({"--targets", "--stage", "8"}, {}));
+  EXPECT_TRUE(plain.targets);
+  EXPECT_EQ(plain.targetsExpect, "");
+  const CheckArgs table = std::get<CheckArgs>(parseCheckArgs({"--expect-targets", "t.txt"}, {}));
+  EXPECT_TRUE(table.targets) << "the table asks for the audit";
+  EXPECT_EQ(table.targetsExpect, "t.txt");
 }
 
 }  // namespace

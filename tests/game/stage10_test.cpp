@@ -333,7 +333,12 @@ TEST_F(Stage10, ARetryStartsFromTheBeginning) {
 
 // ---- layout of the room
 
-TEST_F(Stage10, EveryTapTargetIsReachableOnItsPageAndClearOfTheBannerAndTheOthers) { expectTargetsLaidOut(); }
+// A container's target covers it while it is shut and goes when it opens; its can's shows then.
+TEST_F(Stage10, EveryTapTargetIsReachableOnItsPageAndClearOfTheBannerAndTheOthers) {
+  // The key comes up where cats 1 and 2 lay, once the cats have run off.
+  expectTargetsLaidOut({{event(6), event(7)}, {event(8), event(9)}, {event(10), event(11)}, {event(12), event(13)},
+                        {event(12), event(14)}, {nekoTarget(1), event(15)}, {nekoTarget(2), event(15)}});
+}
 
 }  // namespace
 }  // namespace escape::testing

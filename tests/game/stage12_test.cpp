@@ -341,7 +341,9 @@ TEST_F(Stage12, ARetryStartsFromTheBeginning) {
 
 TEST_F(Stage12, EveryTapTargetIsReachableOnItsPageAndClearOfTheFrameAndTheBanner) {
   // The yakuza stands in front of the middle door: his target lies on the door's lower half.
-  expectTargetsLaidOut({}, {{event(6), event(7)}});
+  // The fridge's and the chest's targets cover them while they are shut and go when they open,
+  // where the honey and the note then show; the yakuza stands in front of the middle door.
+  expectTargetsLaidOut({{event(2), event(3)}, {event(4), event(5)}}, {{event(6), event(7)}});
   expectTargetsClearOfThePageButtonColumns();
   // The honey and the note, reached in the open fridge and chest.
   enter();

@@ -215,7 +215,8 @@ TEST_F(Stage1, ARetryStartsFromTheBeginning) {
 
 // ---- layout of the room
 
-TEST_F(Stage1, EveryTapTargetIsReachableOnItsPageAndClearOfTheBanner) { expectTargetsLaidOut(); }
+// The key lies in the open drawer, over the chest's target, which goes with the opening.
+TEST_F(Stage1, EveryTapTargetIsReachableOnItsPageAndClearOfTheBanner) { expectTargetsLaidOut({{event(1), event(2)}}); }
 
 }  // namespace
 }  // namespace escape::testing

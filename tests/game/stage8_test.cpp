@@ -328,7 +328,9 @@ TEST_F(Stage8, ARetryStartsFromTheBeginning) {
 
 TEST_F(Stage8, EveryTapTargetIsReachableOnItsPageAndClearOfTheFrameAndTheBanner) {
   // Only the fridge and the fish inside it share a place, and they are never live together.
-  expectTargetsLaidOut({{event(2), event(3)}});
+  // The blanket lies over the chair's seat and back: its target is drawn over the chair's, which
+  // covers the whole chair once the blanket is taken.
+  expectTargetsLaidOut({{event(2), event(3)}}, {{event(4), event(5)}});
 }
 
 }  // namespace

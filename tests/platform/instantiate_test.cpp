@@ -176,6 +176,8 @@ TEST_F(InstantiateTest, BadContentIsOneFaultNamingWhereItIsAndLeavesNothingBuilt
        {dir + "sprite_border.json: root/child: Sprite: field 'border': expected sizes of 0 or more"}},
       {"Prefabs/Bad/sprite_border_count",
        {dir + "sprite_border_count.json: root/child: Sprite: field 'border': expected an array of 4 numbers"}},
+      {"Prefabs/Bad/collider_stands_for",
+       {dir + "collider_stands_for.json: root/child: BoxCollider: field 'standsFor': expected an array of strings"}},
       {"Prefabs/Bad/camera_viewport", {dir + "camera_viewport.json: root/cam: Camera: field 'viewport'"}},
       {"Prefabs/Bad/clip_property", {dir + "clip_property.json: root/player: AnimationPlayer: field 'clips'",
                                      "field 'property'"}},

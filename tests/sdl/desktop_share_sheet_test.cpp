@@ -53,8 +53,8 @@ struct Share : ::testing::Test {
 };
 
 TEST_F(Share, TheTextGoesToTheClipboardAndThePictureToANewPng) {
-  sheet.share("夜逃げ脱出 <url> を遊んだ", " ", dir.file("cache/share_image.png"));
-  EXPECT_EQ(clipboard, std::vector<std::string>{"夜逃げ脱出 <url> を遊んだ"}) << "the link \" \" is no address";
+  sheet.share("夜逃げ大作戦 <url> を遊んだ", " ", dir.file("cache/share_image.png"));
+  EXPECT_EQ(clipboard, std::vector<std::string>{"夜逃げ大作戦 <url> を遊んだ"}) << "the link \" \" is no address";
   const std::string path = dir.file("pictures/escape-share-20261203-090507.png");
   EXPECT_EQ(sheet.lastSaved(), path);
   EXPECT_EQ(readAll(path), kPng);

@@ -50,6 +50,11 @@ std::variant<CheckArgs, std::string> parseCheckArgs(const std::vector<std::strin
       a.jobs = n;
     } else if (o == "--expect") {
       if (!value(a.expectPath)) return "--expect needs the table of intended dead ends";
+    } else if (o == "--targets") {
+      a.targets = true;
+    } else if (o == "--expect-targets") {
+      if (!value(a.targetsExpect)) return "--expect-targets needs the table of intended tap-target faults";
+      a.targets = true;
     } else if (o == "--scripts") {
       if (!value(a.scriptsDir)) return "--scripts needs a folder";
     } else if (o == "--assets") {
@@ -81,9 +86,19 @@ never changes anything.
                     a playthrough from the stage select for escape-headless (tests/run_script.sh)
   --assets DIR      the game's data folder (default: the build's)
   --jobs N          check N stages at once (default 2)
+  --targets         instead: the tap-target audit. For every page of each stage in each of its
+                    states (and, without --stage, every screen and overlay): each live tap
+                    target's rectangle in px and in dp (1 dp = 2 px at 720 x 1280), the picture
+                    it stands for and the share of it the target covers, and the targets that
+                    overlap. A target under 48 dp on its short side, covering under 80 % of its
+                    picture or overlapping another is a fault
+  --expect-targets FILE  the audit, with the table of intended tap-target faults
+                    (WHERE<tab>TARGET<tab>RULE<tab>REASON a line): any other fault, or a line no
+                    fault needs any more, fails
 
 Exit status: 0 when every stage was searched completely, has a solution that plays as a script,
-and (with --expect) has only the dead ends the table lists; 1 otherwise; 2 for a bad option.
+and (with --expect) has only the dead ends the table lists; with --targets, when no fault is
+found beyond those the table lists; 1 otherwise; 2 for a bad option.
 )";
 }
 

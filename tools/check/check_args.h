@@ -18,6 +18,8 @@ struct CheckArgs {
   std::string scriptsDir;    // where to write each solution as a playthrough script, or empty
   std::string assetsDir;     // the game's data
   std::size_t jobs = 2;      // stages checked at once, each in worlds of its own
+  bool targets = false;      // the tap-target audit instead of the search's report
+  std::string targetsExpect; // the table of intended tap-target faults, or empty
   bool help = false;
 };
 

@@ -98,6 +98,10 @@ class Room {
 
   // The page the room shows (PlayCode's PAGE_ constants).
   std::int32_t page() const;
+  // The pages the room can show, the centre first.
+  const std::vector<std::int32_t>& pages() const { return pages_; }
+  // Shows the page (PlayCode's constant) as a finished page turn leaves it.
+  void showPage(std::int32_t page);
   // Faults the world reported so far.
   std::size_t faultCount() const;
 
@@ -110,8 +114,6 @@ class Room {
   const World& world() const;
   // The live target object of event, topmost when several; nullptr when none is live.
   GameObject* liveTarget(std::int32_t event) const;
-  // Shows the page (PlayCode's constant) as a finished page turn leaves it.
-  void showPage(std::int32_t page);
   // Turns to a page where a finger can touch target at its hit area's centre; that point, or an
   // error text in why.
   bool touchPoint(const GameObject& target, Vec2& point, std::string& why);

@@ -16,10 +16,12 @@ def node(name, pos=None, comps=None, children=None, active=True, scale=None):
     if children: n["children"] = children
     return n
 
-# A tap target: an invisible picture over a box collider of the same size.
-def target(n, pos, size, active=True):
-    return node(f"INPUT_BUTTON_EVENT_{n}", pos,
-                [sprite("stages/hit_area.svg", size, 50), {"type": "BoxCollider", "size": list(size)}], active=active)
+# A tap target: an invisible picture over a box collider of the same size; stands names the
+# pictures it stands for (paths from its parent, the first one shown counts: escape-check --targets).
+def target(n, pos, size, active=True, stands=None):
+    collider = {"type": "BoxCollider", "size": list(size)}
+    if stands: collider["standsFor"] = list(stands)
+    return node(f"INPUT_BUTTON_EVENT_{n}", pos, [sprite("stages/hit_area.svg", size, 50), collider], active=active)
 
 def clip(name, length, loop, tracks):
     return {"name": name, "length": length, "loop": loop, "tracks": tracks}

@@ -5,7 +5,7 @@ from room_page import page
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
 OUT = os.path.join(ROOT, 'assets', 'stages', '10')
-FLOOR = 480  # px: the wall meets the floor (world y 0.6)
+FLOOR = 660  # px: the wall meets the floor (world y -1.65), as in the other rooms
 
 def room(comment, decor_wall, decor_floor=''):
     return page(comment, FLOOR, decor_wall, f'''  <!-- wooden floor, boards running toward the viewer -->
@@ -20,9 +20,9 @@ def room(comment, decor_wall, decor_floor=''):
     <line x1="660" y1="{FLOOR}" x2="760" y2="904"/>
   </g>
   <g stroke="#7a4a2a" stroke-width="2" opacity="0.7">
-    <line x1="110" y1="560" x2="170" y2="560"/><line x1="350" y1="620" x2="420" y2="620"/>
-    <line x1="560" y1="700" x2="640" y2="700"/><line x1="40" y1="780" x2="120" y2="780"/>
-    <line x1="300" y1="840" x2="380" y2="840"/><line x1="500" y1="540" x2="560" y2="540"/>
+    <line x1="110" y1="700" x2="170" y2="700"/><line x1="350" y1="740" x2="420" y2="740"/>
+    <line x1="560" y1="790" x2="640" y2="790"/><line x1="40" y1="830" x2="120" y2="830"/>
+    <line x1="300" y1="870" x2="380" y2="870"/><line x1="500" y1="690" x2="560" y2="690"/>
   </g>
   <line x1="0" y1="{FLOOR}" x2="720" y2="{FLOOR}" stroke="#1d1b2e" stroke-width="3"/>
 {decor_floor}
@@ -47,14 +47,15 @@ center_wall = '''  <!-- a framed picture of a cat -->
 # The kitchen: tiles behind the fridge and a window over the chest.
 left_wall = '''  <!-- kitchen tiles behind the fridge -->
   <g stroke="#6c6fb5" stroke-width="2">
-    <rect x="40" y="120" width="240" height="338" fill="#9d98c9"/>
-    <line x1="40" y1="180" x2="280" y2="180"/><line x1="40" y1="240" x2="280" y2="240"/>
-    <line x1="40" y1="300" x2="280" y2="300"/><line x1="40" y1="360" x2="280" y2="360"/>
-    <line x1="40" y1="420" x2="280" y2="420"/>
-    <line x1="100" y1="120" x2="100" y2="458"/><line x1="160" y1="120" x2="160" y2="458"/>
-    <line x1="220" y1="120" x2="220" y2="458"/>
+    <rect x="40" y="180" width="240" height="458" fill="#9d98c9"/>
+    <line x1="40" y1="240" x2="280" y2="240"/><line x1="40" y1="300" x2="280" y2="300"/>
+    <line x1="40" y1="360" x2="280" y2="360"/><line x1="40" y1="420" x2="280" y2="420"/>
+    <line x1="40" y1="480" x2="280" y2="480"/><line x1="40" y1="540" x2="280" y2="540"/>
+    <line x1="40" y1="600" x2="280" y2="600"/>
+    <line x1="100" y1="180" x2="100" y2="638"/><line x1="160" y1="180" x2="160" y2="638"/>
+    <line x1="220" y1="180" x2="220" y2="638"/>
   </g>
-  <rect x="40" y="120" width="240" height="338" fill="none" stroke="#1d1b2e" stroke-width="3"/>
+  <rect x="40" y="180" width="240" height="458" fill="none" stroke="#1d1b2e" stroke-width="3"/>
   <!-- a small night window over the chest -->
   <g stroke="#1d1b2e" stroke-width="4" stroke-linejoin="round">
     <rect x="456" y="112" width="152" height="104" fill="#2a2440"/>
@@ -65,20 +66,20 @@ left_wall = '''  <!-- kitchen tiles behind the fridge -->
 
 # The way out: the side door stands in the right page's wall; a shoe mat in front of it.
 right_wall = '''  <!-- door frame around the side door sprite -->
-  <rect x="404" y="76" width="232" height="404" fill="#3a2f5f" stroke="#1d1b2e" stroke-width="4"/>
+  <rect x="404" y="248" width="232" height="416" fill="#3a2f5f" stroke="#1d1b2e" stroke-width="4"/>
   <!-- a coat hook with a scarf -->
   <g stroke="#1d1b2e" stroke-width="3" stroke-linejoin="round">
-    <rect x="120" y="150" width="160" height="14" rx="4" fill="#6e4a32"/>
-    <circle cx="160" cy="172" r="6" fill="#ffd95a"/><circle cx="240" cy="172" r="6" fill="#ffd95a"/>
-    <path d="M 150 176 L 172 176 L 176 300 L 160 312 L 146 300 Z" fill="#c8646a"/>
+    <rect x="120" y="250" width="160" height="14" rx="4" fill="#6e4a32"/>
+    <circle cx="160" cy="272" r="6" fill="#ffd95a"/><circle cx="240" cy="272" r="6" fill="#ffd95a"/>
+    <path d="M 150 276 L 172 276 L 176 400 L 160 412 L 146 400 Z" fill="#c8646a"/>
   </g>'''
 right_floor = '''  <!-- the shoe mat before the door -->
-  <polygon points="404,496 636,496 664,548 376,548" fill="#6f7b52" stroke="#1d1b2e" stroke-width="3" stroke-linejoin="round"/>'''
+  <polygon points="404,676 636,676 664,728 376,728" fill="#6f7b52" stroke="#1d1b2e" stroke-width="3" stroke-linejoin="round"/>'''
 
 pages = {
-    'room_left.svg': room('Stage 10, left page: the kitchen. The fridge sprite stands at x 88-296, y 76-508; the chest of drawers at x 376-600, y 268-524.', left_wall),
-    'room_center.svg': room('Stage 10, centre page: the living room where the cats loll; the two cardboard boxes stand against the wall at x 100-292 and 428-620, y 292-500.', center_wall),
-    'room_right.svg': room('Stage 10, right page: the entrance with the side door; its sprite sits at x 416-624, y 88-488.', right_wall, right_floor),
+    'room_left.svg': room('Stage 10, left page: the kitchen. The fridge sprite stands at x 88-296, y 236-668; the chest of drawers at x 376-600, y 412-668.', left_wall),
+    'room_center.svg': room('Stage 10, centre page: the living room where the cats loll; the two cardboard boxes stand against the wall at x 100-292 and 428-620, y 460-668.', center_wall),
+    'room_right.svg': room('Stage 10, right page: the entrance with the side door; its sprite sits at x 416-624, y 260-660.', right_wall, right_floor),
 }
 for name, text in pages.items():
     open(os.path.join(OUT, name), 'w').write(text)
