@@ -5,8 +5,8 @@
 
 #include "duel/game2_code.h"
 #include "flow/main_process_code.h"
-#include "game_probe_impl.h"
 #include "glue/game_components.h"
+#include "glue/game_probe_impl.h"
 #include "headless/runner.h"
 #include "platform/date_time.h"
 #include "platform/memory_store.h"
