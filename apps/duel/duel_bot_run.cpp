@@ -9,6 +9,7 @@
 #include "glue/game_probe_impl.h"
 #include "headless/runner.h"
 #include "platform/date_time.h"
+#include "platform/fake_http.h"
 #include "platform/memory_store.h"
 #include "platform/random.h"
 #include "platform/recorded_device.h"
@@ -36,11 +37,13 @@ DuelTally playDuels(const DuelBatch& batch, const std::string& assetsDir) {
   Journal journal;
   journal.setKeepEntries(false);
   RecordedDevice device(journal, assetsDir, 720, 1280);
+  FakeHttpClient http;  // answers nothing: the duel needs no data document
   FixedDateTime clock;
   MemoryStore store;
   Services services;
   device.fill(services);
   services.store = &store;
+  services.http = &http;
   services.dateTime = &clock;
 
   WorldConfig config;

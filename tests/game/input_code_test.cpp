@@ -15,6 +15,7 @@
 #include "platform/sprite.h"
 #include "platform/touch_input.h"
 #include "platform/world.h"
+#include "stand_in_services.h"
 
 namespace escape {
 namespace {
@@ -37,7 +38,7 @@ struct InputRoom {
   explicit InputRoom(void (*before)(World&) = nullptr)
       : world(WorldConfig{.assetsDir = std::string(ESCAPE_FIXTURES_DIR) + "/game/input/assets",
                           .screenWidth = 720, .screenHeight = 1280, .strict = true},
-              Services{.journal = &journal}) {
+              services.bundle()) {
     world.registry().add<InputCode>("InputCode");
     world.registry().add<InputGrabCode>("InputGrabCode");
     if (before) before(world);
@@ -71,6 +72,7 @@ struct InputRoom {
   }
 
   Journal journal;
+  testing_support::StandInServices services{journal};
   World world;
 };
 
