@@ -8,11 +8,8 @@
 #include "glue/game_components.h"
 #include "glue/game_probe_impl.h"
 #include "headless/runner.h"
-#include "platform/date_time.h"
-#include "platform/fake_http.h"
-#include "platform/memory_store.h"
+#include "platform/offline_services.h"
 #include "platform/random.h"
-#include "platform/recorded_device.h"
 #include "platform/world.h"
 
 namespace escape {
@@ -36,20 +33,12 @@ double normal(Random& r) {
 DuelTally playDuels(const DuelBatch& batch, const std::string& assetsDir) {
   Journal journal;
   journal.setKeepEntries(false);
-  RecordedDevice device(journal, assetsDir, 720, 1280);
-  FakeHttpClient http;  // answers nothing: the duel needs no data document
-  FixedDateTime clock;
-  MemoryStore store;
-  Services services;
-  device.fill(services);
-  services.store = &store;
-  services.http = &http;
-  services.dateTime = &clock;
+  OfflineServices services(journal, assetsDir, 720, 1280);  // the duel asks the network for nothing
 
   WorldConfig config;
   config.assetsDir = assetsDir;
   config.seed = batch.seed;
-  World world(config, services);
+  World world(config, services.bundle());
   world.log().setKeepLines(false);
   registerGameComponents(world.registry());
   std::unique_ptr<GameProbe> probe = makeGameProbe(world);

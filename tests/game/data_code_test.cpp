@@ -10,8 +10,8 @@
 
 #include "platform/game_object.h"
 #include "platform/journal.h"
+#include "platform/offline_services.h"
 #include "platform/world.h"
-#include "stand_in_services.h"
 
 namespace escape {
 namespace {
@@ -32,7 +32,7 @@ struct DataWorld {
   DataCode::Statics& s() { return DataCode::statics(world); }
 
   Journal journal;
-  testing_support::StandInServices services{journal};
+  OfflineServices services{journal};
   World world;
 };
 

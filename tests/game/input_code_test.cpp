@@ -12,10 +12,10 @@
 #include "platform/camera.h"
 #include "platform/game_object.h"
 #include "platform/journal.h"
+#include "platform/offline_services.h"
 #include "platform/sprite.h"
 #include "platform/touch_input.h"
 #include "platform/world.h"
-#include "stand_in_services.h"
 
 namespace escape {
 namespace {
@@ -72,7 +72,7 @@ struct InputRoom {
   }
 
   Journal journal;
-  testing_support::StandInServices services{journal};
+  OfflineServices services{journal};
   World world;
 };
 

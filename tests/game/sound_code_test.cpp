@@ -14,8 +14,8 @@
 #include "platform/fault.h"
 #include "platform/game_object.h"
 #include "platform/journal.h"
+#include "platform/offline_services.h"
 #include "platform/world.h"
-#include "stand_in_services.h"
 
 namespace escape {
 namespace {
@@ -59,7 +59,7 @@ struct SoundWorld {
 
   Journal journal;
   RecordingAudio audio;
-  testing_support::StandInServices services{journal};
+  OfflineServices services{journal};
   World world;
 };
 

@@ -133,7 +133,7 @@ TEST(DrawListNoCamera, WithoutACameraNothingIsDrawn) {
 
 TEST(DrawListOff, AWorldThatShowsNothingBuildsNoDrawList) {
   Journal journal;
-  testing_support::StandInServices services(journal);
+  OfflineServices services(journal);
   World world(WorldConfig{.assetsDir = fixtureAssets(), .strict = true, .drawList = false}, services.bundle());
   GameObject& cam = world.createObject("Main Camera");
   cam.add<Camera>();

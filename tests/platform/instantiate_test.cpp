@@ -197,7 +197,7 @@ TEST_F(InstantiateTest, BadContentIsOneFaultNamingWhereItIsAndLeavesNothingBuilt
 
 TEST(InstantiateLenient, OutsideTestsABadTemplateIsLoggedAndGivesNothing) {
   Journal journal;
-  testing_support::StandInServices services(journal);
+  OfflineServices services(journal);
   World world(WorldConfig{.assetsDir = fixtureAssets()}, services.bundle());
   EXPECT_EQ(world.instantiate("Prefabs/Bad/missing"), nullptr);
   ASSERT_EQ(world.faults().size(), 1u);

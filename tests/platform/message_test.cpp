@@ -137,7 +137,7 @@ TEST_F(MessageTest, UnknownNamesAndWrongArgumentsAreFaultsThatCallNothing) {
 
 TEST(MessageLenient, OutsideTestsAFaultyMessageIsLoggedAndAnswersFalse) {
   Journal journal;
-  testing_support::StandInServices services(journal);
+  OfflineServices services(journal);
   World world(WorldConfig{}, services.bundle());
   world.createObject("System");
   EXPECT_FALSE(world.sendMessage("System", "ping"));

@@ -9,10 +9,10 @@
 #include <stdexcept>
 #include <stdlib.h>
 
-#include "stand_in_services.h"
 #include "temp_folder.h"
 #include "platform/fault.h"
 #include "platform/journal.h"
+#include "platform/offline_services.h"
 #include "platform/world.h"
 
 namespace escape {
@@ -36,7 +36,7 @@ struct TestWorld {
   }
 
   Journal journal;
-  testing_support::StandInServices services;
+  OfflineServices services;
   World world;
 };
 

@@ -50,7 +50,7 @@ TEST(WorldServices, ABundleThatLacksAServiceIsRefusedNamingIt) {
        }},
   };
   Journal journal;
-  testing_support::StandInServices standIns(journal);
+  OfflineServices standIns(journal);
   ASSERT_EQ(refusal(standIns.bundle()), "") << "the stand-ins are a whole bundle";
   for (const Case& c : cases) {
     Services s = standIns.bundle();
@@ -63,7 +63,7 @@ TEST(WorldServices, ABundleThatLacksAServiceIsRefusedNamingIt) {
 
 TEST(WorldServices, TheStoreMayFollowTheWorldButNoSceneStartsWithoutIt) {
   Journal journal;
-  testing_support::StandInServices standIns(journal);
+  OfflineServices standIns(journal);
   Services s = standIns.bundle();
   s.store = nullptr;
   World world(WorldConfig{.strict = false}, s);

@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "platform/journal.h"
+#include "platform/offline_services.h"
 #include "platform/world.h"
 #include "sdl_test_support.h"
-#include "stand_in_services.h"
 
 namespace escape {
 namespace {
@@ -38,7 +38,7 @@ TEST(SoftwareScreenshotter, WritesTheWorldsFrameAsAPngOfItsScreenSize) {
   dir.write("assets/scene.json", kScene);
   dir.write("assets/white.svg", sdl_test::solidSvg("#ffffff"));
   Journal journal;
-  testing_support::StandInServices services(journal, dir.file("assets"), 90, 160);
+  OfflineServices services(journal, dir.file("assets"), 90, 160);
   World world(WorldConfig{.assetsDir = dir.file("assets"), .screenWidth = 90, .screenHeight = 160, .strict = true},
               services.bundle());
   ASSERT_TRUE(world.loadScene("scene"));
@@ -65,7 +65,7 @@ TEST(SoftwareScreenshotter, AFolderThatCannotBeWrittenIsNamedInTheError) {
   sdl_test::TempFolder dir;
   dir.write("assets/scene.json", R"({"objects": []})");
   Journal journal;
-  testing_support::StandInServices services(journal, dir.file("assets"), 30, 40);
+  OfflineServices services(journal, dir.file("assets"), 30, 40);
   World world(WorldConfig{.assetsDir = dir.file("assets"), .screenWidth = 30, .screenHeight = 40, .strict = true},
               services.bundle());
   ASSERT_TRUE(world.loadScene("scene"));
