@@ -188,15 +188,9 @@ struct DesktopServices {
 
   // The bundle for the world; the store comes once the world can report on opening it.
   Services bundle() {
-    Services s;
-    s.journal = &journal;
-    s.http = &http;
-    s.audio = &audio;
-    s.app = &app;
-    s.ads = &ads;
-    recording.fill(s);
-    s.share = &share;
-    s.dateTime = &dateTime;
+    Services s{.journal = &journal, .http = &http, .audio = &audio, .app = &app, .ads = &ads, .share = &share,
+               .dateTime = &dateTime};
+    recording.fill(s);  // analytics, remote settings, notifications: the desktop has none of its own
     return s;
   }
 
