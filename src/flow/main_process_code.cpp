@@ -283,10 +283,9 @@ void MainProcessCode::loadData() {
     s.data_is_review = record::readFlag(*store, "data_is_review", log);
     s.data_hint_look_count =
         record::readWhole(*store, "data_hint_look_count", 0, record::kHintLookCountMax, log);
-    s.data_send_cpe = record::readWhole(*store, "data_send_cpe", std::numeric_limits<std::int32_t>::min(),
-                                        std::numeric_limits<std::int32_t>::max(), log);
+    s.data_send_cpe = record::readFlag(*store, "data_send_cpe", log);
     for (int i = 0; i < kStageSlots; ++i) {
-      s.data_open[i] = record::readFlag(*store, stageKey("data_open", i), log);
+      s.data_open[i] = record::readOpen(*store, stageKey("data_open", i), i, log);
       s.data_clear[i] = record::readFlag(*store, stageKey("data_clear", i), log);
       s.data_hint_count[i] = record::readHintIndex(*store, stageKey("data_hint_count", i), log);
     }

@@ -90,7 +90,7 @@ TEST_F(SaveData, RecordWithCheckButMissingKeysLoadsZeros) {
   EXPECT_TRUE(g.world->log().contains("=== CONTINUE DATA ==="));
   auto& s = g.hubState();
   EXPECT_FLOAT_EQ(s.data_volume, 0) << "a missing data_volume means sound off";
-  EXPECT_EQ(s.data_open[0], 0);
+  EXPECT_EQ(s.data_open[0], 1) << "except the first stage, which is always open";
   EXPECT_EQ(s.data_open[3], 1);
   EXPECT_EQ(store.store->read("data_volume"), StoredValue(0.0f)) << "and the whole record is written back";
 }
