@@ -39,7 +39,7 @@ bool checkSaysRecord(const std::optional<StoredValue>& check) {
 float readVolume(const KeyValueStore& store, std::string_view key, Log& log) {
   const std::optional<Stored> s = numberAt(store, key);
   if (!s) return 0;
-  const std::int32_t used = s->number > 0 ? 1 : 0;  // a NaN is off
+  const std::int32_t used = s->number == 1 ? 1 : 0;  // a NaN is off
   noteIfChanged(log, key, *s, used);
   return static_cast<float>(used);
 }

@@ -26,8 +26,8 @@ bool checkSaysRecord(const std::optional<StoredValue>& check);
 // always has. Numbers of the other kind are taken for what they are worth (the int 1 as the
 // volume 1.0, the float 1.0 as the flag 1); a NaN reads as 0.
 
-// The volume: 0 (off) or 1 (on), the two values the sound buttons write. Any volume above 0
-// (one that still plays something) reads as on; 0, below it, and a NaN read as off.
+// The volume: 0 (off) or 1 (on), the two values the sound buttons write. Only 1 reads as on,
+// as the title's sound buttons show it; any other number reads as off.
 float readVolume(const KeyValueStore& store, std::string_view key, Log& log);
 // A flag (stage open, stage cleared, review given, the carried mark data_send_cpe): 0 or 1. Any
 // other number is taken as set, since the stage select already shows such a stage as open, and

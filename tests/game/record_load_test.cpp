@@ -189,11 +189,11 @@ TEST(RecordLoad, ValuesTheGameNeverWritesAreMendedToOnesItCould) {
     double (*field)(const S&);
   } cases[] = {
       {"data_volume", nan, 0, "data_volume holds the float nan; using 0", volume},
-      {"data_volume", inf, 1, "data_volume holds the float inf; using 1", volume},
+      {"data_volume", inf, 0, "data_volume holds the float inf; using 0", volume},
       {"data_volume", -3.0f, 0, "data_volume holds the float -3; using 0", volume},
-      {"data_volume", 0.5f, 1, "data_volume holds the float 0.5; using 1", volume},
-      {"data_volume", 1e-6f, 1, "data_volume holds the float 1e-06; using 1", volume},
-      {"data_volume", 2, 1, "data_volume holds the int 2; using 1", volume},
+      {"data_volume", 0.5f, 0, "data_volume holds the float 0.5; using 0", volume},
+      {"data_volume", 0.999f, 0, "data_volume holds the float 0.999; using 0", volume},
+      {"data_volume", 2, 0, "data_volume holds the int 2; using 0", volume},
       {"data_volume", 1, 1, nullptr, volume},
       {"data_volume", 0.0f, 0, nullptr, volume},
       // One bit away from a real record: without the mend no stage could ever be entered.
