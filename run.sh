@@ -135,7 +135,8 @@ case "$cmd" in
     web_test
     ;;
   soak)
-    # The long runs: 200,000 frames of random touches under the sanitizers; 1,000 games killed
+    # The long runs: 200,000 frames of random touches under the sanitizers, from a store with
+    # every stage open (failing unless every stage and the duel were entered); 1,000 games killed
     # during the first save of a new store and 1,000 during later saves.
     setup
     build build-asan -DESCAPE_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g1"
