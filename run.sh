@@ -176,9 +176,12 @@ case "$cmd" in
              while (length(r) < 1000000) r = r r; $0 = substr($0, 1, RSTART + 9) r substr($0, RSTART + RLENGTH - 1); done = 1 }
            print }' server/Nokari/php/dataJson.txt > build-fuzz/corpus/long_hint.json
     cp tools/fuzz/played_record.txt build-fuzz/record-corpus/played.txt
-    # No length control: inputs of any size up to max_len from the start.
-    build-fuzz/bin/document_fuzzer -max_total_time="${1:-60}" -max_len=4194304 -len_control=0 build-fuzz/corpus
-    build-fuzz/bin/record_fuzzer -max_total_time="${1:-60}" -max_len=4194304 -len_control=0 build-fuzz/record-corpus
+    # No length control: inputs of any size up to max_len from the start. An input that fails is
+    # written to build-fuzz/crash-* (run the fuzzer on that file alone to see it again).
+    build-fuzz/bin/document_fuzzer -max_total_time="${1:-60}" -max_len=4194304 -len_control=0 \
+      -artifact_prefix=build-fuzz/ build-fuzz/corpus
+    build-fuzz/bin/record_fuzzer -max_total_time="${1:-60}" -max_len=4194304 -len_control=0 \
+      -artifact_prefix=build-fuzz/ build-fuzz/record-corpus
     ;;
   play)
     # With a display: the local data server (unless one already answers on its port), then the

@@ -96,7 +96,7 @@ const char* kindOfFile(mode_t mode) {
   if (S_ISCHR(mode)) return "a character device";
   if (S_ISBLK(mode)) return "a block device";
   if (S_ISSOCK(mode)) return "a socket";
-  return "not a regular file";
+  return "something else";
 }
 
 // Why path cannot be the store's file: it, or a file SQLite keeps beside it, is something other

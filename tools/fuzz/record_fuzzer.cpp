@@ -35,16 +35,26 @@ using namespace escape;
   std::abort();
 }
 
-// A folder of this process's own, on a memory file system where there is one.
-const std::string& workFolder() {
-  static const std::string folder = [] {
+// A folder of this process's own, on a memory file system where there is one; removed when the
+// fuzzer exits.
+struct WorkFolder {
+  WorkFolder() {
     std::error_code ec;
-    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "escape-record-fuzz-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) broken("cannot make a folder from " + pattern);
-    return pattern;
-  }();
-  return folder;
+    const std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
+    path = (base / "escape-record-fuzz-XXXXXX").string();
+    if (!::mkdtemp(path.data())) broken("cannot make a folder from " + path);
+  }
+  ~WorkFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  std::string path;
+};
+
+const std::string& workFolder() {
+  static const WorkFolder folder;
+  return folder.path;
 }
 
 // Writes the rows the input spells into a fresh store file at path.
