@@ -6,7 +6,7 @@
 #   ./run.sh build   build only
 #   ./run.sh soak    the long robustness runs (random touches, saving games killed)
 #   ./run.sh bench   benchmarks: frame, screen change, data document, start-up, memory
-#   ./run.sh fuzz    the data document reader under libFuzzer (clang)
+#   ./run.sh fuzz    the data document reader and the record loader under libFuzzer (clang)
 #   ./run.sh web     the browser build, served with its data at http://127.0.0.1:8642/ (--host 0.0.0.0: to a phone)
 #   ./run.sh web-test  the browser build played in Chromium on a phone's touch screen
 #   ./run.sh shots [DIR]  every screens script played: its screenshots and a contact sheet per stage in DIR
@@ -170,7 +170,8 @@ case "$cmd" in
     exit "$failed"
     ;;
   soak)
-    # The long runs: 200,000 frames of random touches under the sanitizers; 1,000 games killed
+    # The long runs: 200,000 frames of random touches under the sanitizers, from a store with
+    # every stage open (failing unless every stage and the duel were entered); 1,000 games killed
     # during the first save of a new store and 1,000 during later saves.
     setup
     build build-asan -DESCAPE_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g1"
@@ -198,12 +199,24 @@ case "$cmd" in
     build-release/bin/game_bench "$@"
     ;;
   fuzz)
-    # ./run.sh fuzz [SECONDS]: the data document reader under libFuzzer, seeded with the shipped document.
+    # ./run.sh fuzz [SECONDS]: SECONDS each (default 60) under libFuzzer, with inputs up to 4 MB:
+    # the data document reader, seeded with the shipped document, then the progress record's
+    # loader on the rows of a damaged store, seeded with a played record.
     setup
     CC=clang CXX=clang++ build build-fuzz -DESCAPE_FUZZ=ON
-    mkdir -p build-fuzz/corpus
+    mkdir -p build-fuzz/corpus build-fuzz/record-corpus
     cp server/Nokari/php/dataJson.txt build-fuzz/corpus/shipped.json
-    build-fuzz/bin/document_fuzzer -max_total_time="${1:-60}" -max_len=65536 build-fuzz/corpus
+    # A document of a megabyte and more: the shipped one with its first hint text repeated.
+    awk '{ if (!done && match($0, /"HINT0": "[^"]*"/)) { s = substr($0, RSTART + 10, RLENGTH - 11); r = s;
+             while (length(r) < 1000000) r = r r; $0 = substr($0, 1, RSTART + 9) r substr($0, RSTART + RLENGTH - 1); done = 1 }
+           print }' server/Nokari/php/dataJson.txt > build-fuzz/corpus/long_hint.json
+    cp tools/fuzz/played_record.txt build-fuzz/record-corpus/played.txt
+    # No length control: inputs of any size up to max_len from the start. An input that fails is
+    # written to build-fuzz/crash-* (run the fuzzer on that file alone to see it again).
+    build-fuzz/bin/document_fuzzer -max_total_time="${1:-60}" -max_len=4194304 -len_control=0 \
+      -artifact_prefix=build-fuzz/ build-fuzz/corpus
+    build-fuzz/bin/record_fuzzer -max_total_time="${1:-60}" -max_len=4194304 -len_control=0 \
+      -artifact_prefix=build-fuzz/ build-fuzz/record-corpus
     ;;
   play)
     # With a display: the local data server (unless one already answers on its port), then the

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "native/open_beneath.h"
 #include "native/static_files.h"
 
 namespace escape {
@@ -31,7 +32,9 @@ Answer fileAnswer(const FileLookup& found, const std::string& path, const Reques
                   const fs::path& root) {
   const std::vector<StoredCopy> copies = storedCopies(root, found.file);
   const StoredCopy& copy = chooseCopy(copies, head.field("accept-encoding"));
-  FileHandle file(::open(copy.file.c_str(), O_RDONLY | O_CLOEXEC));
+  // Opened beneath the root without following links: a link swapped in since the lookup is
+  // refused, never followed out of the served folder.
+  FileHandle file(openBeneath(root, copy.file));
   struct stat info {};
   if (!file || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
     return textAnswer(403, "cannot read: " + path + "\n");

@@ -1,6 +1,9 @@
 #include "native/sqlite_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cctype>
@@ -9,8 +12,8 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <limits>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -26,6 +29,9 @@ constexpr std::array<const char*, 3> kSideFileSuffixes = {"-wal", "-shm", "-jour
 std::string inQuotes(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 std::string prefix(const std::string& path) { return "key-value store " + inQuotes(path) + ": "; }
+
+// "1 key", "95 keys".
+std::string keysText(std::size_t count) { return std::to_string(count) + (count == 1 ? " key" : " keys"); }
 
 // Damage is the file's fault and is cured by moving it aside; any other error (no permission,
 // locked, disk full) is not, and moving the file would only risk losing a good save.
@@ -83,17 +89,62 @@ bool exists(const std::filesystem::path& path) {
   return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
-// False when the file at path has bytes but not SQLite's header. Checked before SQLite opens the
-// file, because SQLite deletes the -wal beside a file shorter than a page, which a damaged file
-// may be. A missing or empty file is a new database; an unreadable one is SQLite's to report.
-bool startsLikeADatabase(const std::string& path) {
+// What a file's type is called in a message.
+const char* kindOfFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "something else";
+}
+
+// Why path cannot be the store's file: it, or a file SQLite keeps beside it, is something other
+// than a regular file (SQLite's open of a FIFO would wait for a writer for ever). Empty when
+// each is a regular file or absent; a symbolic link counts as what it points at.
+std::string notARegularFile(const std::string& path) {
+  std::vector<std::string> paths{path};
+  for (const char* suffix : kSideFileSuffixes) paths.push_back(path + suffix);
+  for (const std::string& each : paths) {
+    struct stat info {};
+    if (::stat(each.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+      return inQuotes(each) + " is " + kindOfFile(info.st_mode) + ", not a file";
+    }
+  }
+  return "";
+}
+
+// How the start of the file at path looks.
+enum class Header {
+  none,        // missing or empty: a new database
+  database,    // SQLite's header, or unreadable (SQLite's to report)
+  other,       // bytes, but not SQLite's header
+  notRegular,  // not a regular file (it changed since notARegularFile looked)
+};
+
+// Checked before SQLite opens the file, because SQLite deletes the -wal beside a file shorter
+// than a page, which a damaged file may be. Opened without waiting: a FIFO put in the file's
+// place is seen, never waited on.
+Header peekHeader(const std::string& path) {
   constexpr std::string_view kMagic("SQLite format 3\0", 16);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return true;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? Header::none : Header::database;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return Header::notRegular;
+  }
   char header[kMagic.size()] = {};
-  in.read(header, sizeof header);
-  const auto got = static_cast<std::size_t>(in.gcount());
-  return got == 0 || std::string_view(header, got) == kMagic;
+  std::size_t got = 0;
+  while (got < sizeof header) {
+    const ssize_t n = ::read(fd, header + got, sizeof header - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (got == 0) return Header::none;
+  return std::string_view(header, got) == kMagic ? Header::database : Header::other;
 }
 
 // "<path>.damaged-YYYYMMDD-HHMMSS" in local time, with "-2", "-3"... when that name is taken.
@@ -262,12 +313,144 @@ TableCheck checkTable(sqlite3* db) {
   return check;
 }
 
+// A stored value as the store reads it: an int, a float (a NULL is the NaN SQLite stored as
+// one), or the number a text spells; nothing for other text, bytes and ints beyond int range.
+// Each conversion and each value read as nothing is one line in log.
+std::optional<StoredValue> valueOf(sqlite3_value* value, std::string_view key, const std::string& path, Log& log) {
+  switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER: {
+      const sqlite3_int64 number = sqlite3_value_int64(value);
+      if (number >= INT_MIN && number <= INT_MAX) return static_cast<int>(number);
+      log.write(prefix(path) + "key " + inQuotes(key) + " holds " + std::to_string(number) +
+                ", out of int range; read as absent");
+      return std::nullopt;
+    }
+    case SQLITE_FLOAT:
+      return floatOf(sqlite3_value_double(value));
+    case SQLITE_NULL:  // SQLite stores a NaN as NULL; only a float can be NaN.
+      return std::numeric_limits<float>::quiet_NaN();
+    case SQLITE_TEXT: {
+      const unsigned char* chars = sqlite3_value_text(value);
+      const std::string text(chars ? reinterpret_cast<const char*>(chars) : "",
+                             static_cast<std::size_t>(sqlite3_value_bytes(value)));
+      if (const auto number = numberIn(text)) {
+        log.write(prefix(path) + "key " + inQuotes(key) + " holds the text " + shortQuote(text) +
+                  "; read as " + describe(*number));
+        return number;
+      }
+      log.write(prefix(path) + "key " + inQuotes(key) + " holds the text " + shortQuote(text) +
+                ", not a number; read as absent");
+      return std::nullopt;
+    }
+    default:
+      log.write(prefix(path) + "key " + inQuotes(key) + " holds bytes; read as absent");
+      return std::nullopt;
+  }
+}
+
+// A key as SQLite returns it, NUL bytes and all.
+std::string keyIn(sqlite3_stmt* statement, int column) {
+  const auto* text = sqlite3_column_blob(statement, column);
+  const int size = sqlite3_column_bytes(statement, column);
+  return {text ? static_cast<const char*>(text) : "", static_cast<std::size_t>(size)};
+}
+
+// path as an SQLite URI ("file:" and the path, every byte but the plain ones percent-encoded).
+std::string fileUri(const std::string& path, std::string_view query) {
+  constexpr std::string_view kHex = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const char ch : path) {
+    const auto c = static_cast<unsigned char>(ch);
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                       c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+    if (plain) {
+      uri += ch;
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 0xF];
+    }
+  }
+  return uri + "?" + std::string(query);
+}
+
+// Every row of the store's table in a file SQLite can only read, as it stands (kinds kept), or
+// why it cannot be read; damaged when the file is not this store.
+struct ReadRows {
+  struct Row {
+    std::string key;
+    sqlite3_value* value = nullptr;  // owned: sqlite3_value_dup
+  };
+  std::vector<Row> rows;
+  bool damaged = false;
+  std::string why;  // empty when the rows were read
+  ReadRows() = default;
+  ReadRows(ReadRows&& other) noexcept : rows(std::move(other.rows)), damaged(other.damaged), why(std::move(other.why)) {
+    other.rows.clear();
+  }
+  ReadRows(const ReadRows&) = delete;
+  ReadRows& operator=(const ReadRows&) = delete;
+  ~ReadRows() {
+    for (Row& row : rows) sqlite3_value_free(row.value);
+  }
+};
+
+ReadRows readRowsOnly(const std::string& path, int busyTimeoutMs) {
+  ReadRows result;
+  auto readWith = [&](std::string_view query) -> int {
+    sqlite3* raw = nullptr;
+    int code = sqlite3_open_v2(fileUri(path, query).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, &sqlite3_close_v2);
+    auto failed = [&](int failure, const std::string& why, bool damaged) {
+      result.why = oneLine(why);
+      result.damaged = damaged;
+      return failure;
+    };
+    if (code != SQLITE_OK) return failed(code, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(code), false);
+    sqlite3_busy_timeout(db.get(), busyTimeoutMs);
+    const TextQuery check = queryText(db.get(), "PRAGMA quick_check");
+    if (!check.ok()) return failed(check.code, check.error, isDamage(check.code));
+    if (check.text != "ok") return failed(SQLITE_CORRUPT, "quick_check failed: " + check.text, true);
+    const TableCheck table = checkTable(db.get());
+    if (table.code != SQLITE_OK) return failed(table.code, table.error, isDamage(table.code));
+    if (!table.mismatch.empty()) return failed(SQLITE_CORRUPT, table.mismatch, true);
+    if (!table.present) return SQLITE_OK;
+    std::string error;
+    code = forEachRow(db.get(), "SELECT key, value FROM " + kTable + " ORDER BY key", error, [&](sqlite3_stmt* row) {
+      result.rows.push_back({keyIn(row, 0), sqlite3_value_dup(sqlite3_column_value(row, 1))});
+    });
+    if (code != SQLITE_OK) {
+      for (ReadRows::Row& row : result.rows) sqlite3_value_free(row.value);
+      result.rows.clear();
+      return failed(code, error, isDamage(code));
+    }
+    return SQLITE_OK;
+  };
+  const int code = readWith("mode=ro");
+  // A WAL file in a folder that cannot be written has no shared-memory file to read it through;
+  // with no -wal beside it, the file holds everything and is read as it stands.
+  std::error_code ec;
+  if ((code & 0xff) == SQLITE_READONLY && !result.damaged && !std::filesystem::exists(path + "-wal", ec)) {
+    result.why.clear();
+    readWith("immutable=1");
+  }
+  return result;
+}
+
 }  // namespace
 
 struct SqliteStore::Attempt {
   std::unique_ptr<SqliteStore> store;
   OpenFailure failure;
 };
+
+void SqliteStore::Writes::then(Writes later) {
+  if (later.clears) {
+    *this = std::move(later);
+    return;
+  }
+  for (auto& [key, value] : later.values) values.insert_or_assign(key, value);
+}
 
 void SqliteStore::CloseDatabase::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 
@@ -288,17 +471,30 @@ SqliteStore::~SqliteStore() {
     log_.write(prefix(path_) + "closed with a batch open; its writes are dropped");
     rollbackBatch();
   }
+  if (kept_.empty()) return;
+  // The last chance: at exit a short wait for another process's lock holds up no frame.
+  const std::size_t count = kept_.size();
+  if (!writeKept(options_.busyTimeoutMs)) {
+    log_.write(prefix(path_) + "closed with " + keysText(count) + " the file still refused; they are not saved");
+  }
 }
 
 SqliteStore::Attempt SqliteStore::attempt(const std::string& path, Log& log,
                                           const SqliteStoreOptions& options) {
   Attempt result;
   auto fail = [&](int code, const std::string& why) {
-    result.failure = {isDamage(code), oneLine(why)};
+    result.failure = {isDamage(code), (code & 0xff) == SQLITE_READONLY, oneLine(why)};
     return std::move(result);
   };
 
-  if (!startsLikeADatabase(path)) return fail(SQLITE_NOTADB, "file is not a database");
+  switch (peekHeader(path)) {
+    case Header::other:
+      return fail(SQLITE_NOTADB, "file is not a database");
+    case Header::notRegular:
+      return fail(SQLITE_CANTOPEN, "not a regular file");
+    default:
+      break;
+  }
   sqlite3* raw = nullptr;
   const int openCode =
       sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -319,6 +515,11 @@ SqliteStore::Attempt SqliteStore::attempt(const std::string& path, Log& log,
   const TableCheck table = checkTable(db.get());
   if (table.code != SQLITE_OK) return fail(table.code, table.error);
   if (!table.mismatch.empty()) return fail(SQLITE_CORRUPT, table.mismatch);
+  // A file of a newer format (its header's write version above 2), or one without write
+  // permission, opens for reading only: every save would be refused.
+  if (sqlite3_db_readonly(db.get(), "main") == 1) {
+    return fail(SQLITE_READONLY, "SQLite can only read it (a newer file format, or no permission to write it)");
+  }
 
   // WAL with synchronous=FULL. A commit appends the batch's pages to the -wal file, ending with a
   // commit frame, and SQLite fsyncs the WAL before COMMIT returns. A process killed at any point
@@ -376,11 +577,19 @@ SqliteOpenResult SqliteStore::open(const std::string& path, Log& log,
     return std::move(result);
   };
 
+  // Refused before SQLite sees it: opening a FIFO would wait for ever, and a device or a folder
+  // is nobody's save.
+  if (const std::string why = notARegularFile(path); !why.empty()) {
+    result.problem = why;
+    return inMemory(prefix(path) + "cannot be the store: " + why);
+  }
+
   Attempt first = attempt(path, log, options);
   if (first.store) {
     result.store = std::move(first.store);
     return result;
   }
+  if (first.failure.readOnly) return carry(path, log, options, first.failure.why);
   result.problem = first.failure.why;
   if (!first.failure.damaged)
     return inMemory(prefix(path) + "cannot open (" + result.problem + ")");
@@ -404,6 +613,97 @@ SqliteOpenResult SqliteStore::open(const std::string& path, Log& log,
   return result;
 }
 
+SqliteOpenResult SqliteStore::carry(const std::string& path, Log& log, const SqliteStoreOptions& options,
+                                    const std::string& why) {
+  SqliteOpenResult result;
+  result.problem = why;
+  const ReadRows read = readRowsOnly(path, options.busyTimeoutMs);
+  if (!read.why.empty()) {
+    result.problem = why + "; " + read.why;
+    if (read.damaged) {
+      // Not this store after all: moved aside as any damaged file is.
+      const std::string target = damagedName(path, options.now.value_or(std::chrono::system_clock::now()));
+      if (const std::string error = moveAside(path, target); error.empty()) {
+        Attempt fresh = attempt(path, log, options);
+        if (fresh.store) {
+          log.write(prefix(path) + "damaged (" + result.problem + "); moved it aside to " + inQuotes(target) +
+                    " and started an empty store");
+          result.store = std::move(fresh.store);
+          result.outcome = SqliteOpenOutcome::movedAside;
+          result.damagedPath = target;
+          return result;
+        }
+      }
+    }
+    log.write(prefix(path) + "cannot open (" + result.problem + "); progress is kept in memory for this run only");
+    result.store = std::make_unique<MemoryStore>();
+    result.outcome = SqliteOpenOutcome::inMemory;
+    return result;
+  }
+  const std::string keys = keysText(read.rows.size());
+
+  const std::string target = damagedName(path, options.now.value_or(std::chrono::system_clock::now()));
+  std::string failure = moveAside(path, target);
+  if (!failure.empty()) {
+    failure = "its folder cannot be written (" + failure + ")";
+  } else {
+    Attempt fresh = attempt(path, log, options);
+    if (fresh.store) {
+      SqliteStore& store = *fresh.store;
+      // The rows exactly as they stood, kinds and all, in one transaction.
+      sqlite3_stmt* raw = nullptr;
+      const std::string insert = "INSERT OR REPLACE INTO " + kTable + " (key, value) VALUES (?1, ?2)";
+      int code = sqlite3_prepare_v2(store.db_.get(), insert.c_str(), -1, &raw, nullptr);
+      Statement statement(raw);
+      bool written = code == SQLITE_OK && store.run(store.statements_.begin.get(), "start carrying the record");
+      for (std::size_t i = 0; written && i < read.rows.size(); ++i) {
+        bindKey(raw, read.rows[i].key);
+        sqlite3_bind_value(raw, 2, read.rows[i].value);
+        code = sqlite3_step(raw);
+        sqlite3_reset(raw);
+        written = code == SQLITE_DONE;
+      }
+      if (written) written = store.run(store.statements_.commit.get(), "commit the carried record");
+      if (written) {
+        log.write(prefix(path) + why + "; moved it aside to " + inQuotes(target) + " and carried its " + keys +
+                  " into a fresh store");
+        result.store = std::move(fresh.store);
+        result.outcome = SqliteOpenOutcome::movedAside;
+        result.damagedPath = target;
+        result.carriedKeys = read.rows.size();
+        return result;
+      }
+      failure = "cannot write the fresh store: " + std::string(sqlite3_errmsg(store.db_.get()));
+      statement.reset();
+      fresh.store.reset();
+    } else {
+      failure = "cannot make a fresh store: " + fresh.failure.why;
+    }
+    // The file goes back where it was, so that the next run reads its record again.
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    for (const char* suffix : kSideFileSuffixes) std::filesystem::remove(path + suffix, ec);
+    if (const std::string error = moveAside(target, path); !error.empty()) failure += "; and " + error;
+  }
+  // The record is read all the same, so that this run goes on from it.
+  auto memory = std::make_unique<MemoryStore>();
+  for (const ReadRows::Row& row : read.rows) {
+    const std::optional<StoredValue> value = valueOf(row.value, row.key, path, log);
+    if (!value) continue;
+    if (const int* i = std::get_if<int>(&*value)) {
+      memory->setInt(row.key, *i);
+    } else {
+      memory->setFloat(row.key, std::get<float>(*value));
+    }
+  }
+  log.write(prefix(path) + why + "; read its " + keys + ", but " + failure +
+            ", so this run's progress will not be kept");
+  result.store = std::move(memory);
+  result.outcome = SqliteOpenOutcome::inMemory;
+  result.carriedKeys = read.rows.size();
+  return result;
+}
+
 bool SqliteStore::run(sqlite3_stmt* statement, std::string_view what) {
   StatementUse use(statement);
   const int code = sqlite3_step(statement);
@@ -413,6 +713,16 @@ bool SqliteStore::run(sqlite3_stmt* statement, std::string_view what) {
 }
 
 std::optional<StoredValue> SqliteStore::read(std::string_view key) const {
+  // What the open batch and the kept writes say first: they are newer than the file.
+  for (const Writes* writes : {depth_ > 0 ? &batch_ : nullptr, &kept_}) {
+    if (!writes) continue;
+    if (auto at = writes->values.find(key); at != writes->values.end()) return at->second;
+    if (writes->clears) return std::nullopt;
+  }
+  return readFile(key);
+}
+
+std::optional<StoredValue> SqliteStore::readFile(std::string_view key) const {
   sqlite3_stmt* statement = statements_.read.get();
   StatementUse use(statement);
   bindKey(statement, key);
@@ -423,52 +733,32 @@ std::optional<StoredValue> SqliteStore::read(std::string_view key) const {
                sqlite3_errmsg(db_.get()));
     return std::nullopt;
   }
-  switch (sqlite3_column_type(statement, 0)) {
-    case SQLITE_INTEGER: {
-      const sqlite3_int64 value = sqlite3_column_int64(statement, 0);
-      if (value >= INT_MIN && value <= INT_MAX) return static_cast<int>(value);
-      log_.write(prefix(path_) + "key " + inQuotes(key) + " holds " + std::to_string(value) +
-                 ", out of int range; read as absent");
-      return std::nullopt;
-    }
-    case SQLITE_FLOAT:
-      return floatOf(sqlite3_column_double(statement, 0));
-    case SQLITE_NULL:  // SQLite stores a NaN as NULL; only a float can be NaN.
-      return std::numeric_limits<float>::quiet_NaN();
-    case SQLITE_TEXT: {
-      const std::string text = columnText(statement, 0);
-      if (const auto number = numberIn(text)) {
-        log_.write(prefix(path_) + "key " + inQuotes(key) + " holds the text " + shortQuote(text) +
-                   "; read as " + describe(*number));
-        return number;
-      }
-      log_.write(prefix(path_) + "key " + inQuotes(key) + " holds the text " + shortQuote(text) +
-                 ", not a number; read as absent");
-      return std::nullopt;
-    }
-    default:
-      log_.write(prefix(path_) + "key " + inQuotes(key) + " holds bytes; read as absent");
-      return std::nullopt;
-  }
+  return valueOf(sqlite3_column_value(statement, 0), key, path_, log_);
 }
 
 std::vector<std::string> SqliteStore::keys() const {
-  std::vector<std::string> out;
-  std::string error;
-  const int code = forEachRow(db_.get(), "SELECT key FROM " + kTable + " ORDER BY key", error,
-                              [&](sqlite3_stmt* row) {
-                                const auto* text = sqlite3_column_blob(row, 0);
-                                const int size = sqlite3_column_bytes(row, 0);
-                                out.emplace_back(text ? static_cast<const char*>(text) : "",
-                                                 static_cast<std::size_t>(size));
-                              });
-  if (code != SQLITE_OK) log_.write(prefix(path_) + "could not list the keys: " + error);
-  return out;
+  const bool batchClears = depth_ > 0 && batch_.clears;
+  std::set<std::string> out;
+  if (!batchClears && !kept_.clears) {
+    std::string error;
+    const int code = forEachRow(db_.get(), "SELECT key FROM " + kTable + " ORDER BY key", error,
+                                [&](sqlite3_stmt* row) { out.insert(keyIn(row, 0)); });
+    if (code != SQLITE_OK) log_.write(prefix(path_) + "could not list the keys: " + error);
+  }
+  if (!batchClears)
+    for (const auto& [key, value] : kept_.values) out.insert(key);
+  if (depth_ > 0)
+    for (const auto& [key, value] : batch_.values) out.insert(key);
+  return {out.begin(), out.end()};
 }
 
 std::optional<std::string> SqliteStore::setAside() {
   if (depth_ > 0) {
     log_.write(prefix(path_) + "cannot set the store aside while a batch is open");
+    return std::nullopt;
+  }
+  if (!writeKept(options_.busyTimeoutMs)) {
+    log_.write(prefix(path_) + "cannot set the store aside while it keeps writes the file refused");
     return std::nullopt;
   }
   const std::string target =
@@ -497,69 +787,95 @@ std::optional<std::string> SqliteStore::setAside() {
   return target;
 }
 
-void SqliteStore::write(std::string_view key, StoredValue value) {
-  if (batchFailed_) return;  // the batch is already lost and logged; keep the rest out of the file
-  sqlite3_stmt* statement = statements_.write.get();
-  bool saved = false;
-  {
-    StatementUse use(statement);
-    bindKey(statement, key);
-    if (const int* i = std::get_if<int>(&value)) {
-      sqlite3_bind_int(statement, 2, *i);
-    } else {
-      sqlite3_bind_double(statement, 2, static_cast<double>(std::get<float>(value)));
-    }
-    const int code = sqlite3_step(statement);
-    saved = code == SQLITE_DONE;
-    if (!saved) {
-      log_.write(prefix(path_) + "could not save key " + inQuotes(key) + ": " +
-                 sqlite3_errmsg(db_.get()));
-    }
-  }
-  if (!saved) abandonBatch();
+void SqliteStore::setInt(std::string_view key, int value) {
+  Writes writes;
+  writes.values.emplace(key, value);
+  if (depth_ > 0) return batch_.then(std::move(writes));
+  save(std::move(writes));
 }
 
-void SqliteStore::setInt(std::string_view key, int value) { write(key, value); }
-
-void SqliteStore::setFloat(std::string_view key, float value) { write(key, value); }
+void SqliteStore::setFloat(std::string_view key, float value) {
+  Writes writes;
+  writes.values.emplace(key, value);
+  if (depth_ > 0) return batch_.then(std::move(writes));
+  save(std::move(writes));
+}
 
 void SqliteStore::deleteAll() {
-  if (batchFailed_) return;
-  if (!run(statements_.deleteAll.get(), "delete all keys")) abandonBatch();
-}
-
-void SqliteStore::abandonBatch() {
-  if (depth_ == 0) return;
-  batchFailed_ = true;
-  log_.write(prefix(path_) + "the open batch is dropped; the previous save stays");
-  if (!sqlite3_get_autocommit(db_.get())) run(statements_.rollback.get(), "roll back the batch");
+  Writes writes;
+  writes.clears = true;
+  if (depth_ > 0) return batch_.then(std::move(writes));
+  save(std::move(writes));
 }
 
 void SqliteStore::beginBatch() {
-  if (depth_++ > 0) return;
-  batchFailed_ = false;
-  if (!run(statements_.begin.get(), "start a batch")) {
-    batchFailed_ = true;
-    log_.write(prefix(path_) + "the writes of this batch are dropped; the previous save stays");
-  }
+  if (depth_++ == 0) batch_ = Writes();
 }
 
 void SqliteStore::commitBatch() {
   if (depth_ == 0 || --depth_ > 0) return;
-  if (batchFailed_) {
-    batchFailed_ = false;
-    return;
-  }
-  if (!run(statements_.commit.get(), "commit the batch")) {
-    if (!sqlite3_get_autocommit(db_.get())) run(statements_.rollback.get(), "roll back the batch");
-  }
+  save(std::exchange(batch_, Writes()));
 }
 
 void SqliteStore::rollbackBatch() {
-  if (depth_ == 0) return;
   depth_ = 0;
-  batchFailed_ = false;
-  if (!sqlite3_get_autocommit(db_.get())) run(statements_.rollback.get(), "roll back the batch");
+  batch_ = Writes();
+}
+
+void SqliteStore::flushPending() {
+  if (kept_.empty() || depth_ > 0 || std::chrono::steady_clock::now() < nextTry_) return;
+  writeKept(options_.saveBusyTimeoutMs);
+}
+
+std::size_t SqliteStore::keptKeys() const { return kept_.size(); }
+
+void SqliteStore::save(Writes writes) {
+  kept_.then(std::move(writes));
+  writeKept(options_.saveBusyTimeoutMs);
+}
+
+bool SqliteStore::writeKept(int timeoutMs) {
+  if (kept_.empty()) return true;
+  sqlite3* db = db_.get();
+  sqlite3_busy_timeout(db, timeoutMs);
+  // One transaction for all that is kept: the file holds the previous save or all of this one.
+  auto step = [&](sqlite3_stmt* statement) {
+    StatementUse use(statement);
+    const int code = sqlite3_step(statement);
+    return code == SQLITE_DONE || code == SQLITE_ROW;
+  };
+  bool written = step(statements_.begin.get());
+  if (written && kept_.clears) written = step(statements_.deleteAll.get());
+  for (auto at = kept_.values.begin(); written && at != kept_.values.end(); ++at) {
+    sqlite3_stmt* statement = statements_.write.get();
+    StatementUse use(statement);
+    bindKey(statement, at->first);
+    if (const int* i = std::get_if<int>(&at->second)) {
+      sqlite3_bind_int(statement, 2, *i);
+    } else {
+      sqlite3_bind_double(statement, 2, static_cast<double>(std::get<float>(at->second)));
+    }
+    written = sqlite3_step(statement) == SQLITE_DONE;
+  }
+  if (written) written = step(statements_.commit.get());
+  const std::string why = written ? "" : sqlite3_errmsg(db);
+  if (!written && !sqlite3_get_autocommit(db)) step(statements_.rollback.get());
+  sqlite3_busy_timeout(db, options_.busyTimeoutMs);
+
+  const std::string count = (kept_.clears ? "a clear and " : "") + keysText(kept_.size());
+  if (written) {
+    if (refusing_) log_.write(prefix(path_) + "wrote the " + count + " kept since the file refused them");
+    kept_ = Writes();
+    refusing_ = false;
+    return true;
+  }
+  if (!refusing_) {
+    log_.write(prefix(path_) + "could not save " + count + " (" + why +
+               "); they are kept and written at the next chance");
+  }
+  refusing_ = true;
+  nextTry_ = std::chrono::steady_clock::now() + options_.retryInterval;
+  return false;
 }
 
 }  // namespace escape

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -92,7 +93,11 @@ class ServingLoop {
       if (polled_[2 + i].revents != 0) connection.onEvents(polled_[2 + i].revents, now);
       if (!connection.finished() && connection.deadline() <= now) connection.onDeadline(now);
     }
-    std::erase_if(connections_, [](const auto& connection) { return connection->finished(); });
+    for (std::size_t i = connections_.size(); i-- > 0;) {
+      if (!connections_[i]->finished()) continue;
+      connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(i));
+      peers_.erase(peers_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
     if ((polled_[1].revents & POLLIN) != 0) acceptSome(now);
     return true;
   }
@@ -110,7 +115,9 @@ class ServingLoop {
           return;
         }
       }
-      const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+      sockaddr_storage peer{};
+      socklen_t peerLength = sizeof(peer);
+      const int fd = ::accept4(listener_, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_NONBLOCK | SOCK_CLOEXEC);
       if (fd < 0) {
         if (errno == EINTR || errno == ECONNABORTED) continue;
         // Out of open files: make room by the longest-waiting connection, else wait a little
@@ -119,23 +126,54 @@ class ServingLoop {
         if (errno != EAGAIN && errno != EWOULDBLOCK) acceptPausedUntil_ = now + kAcceptPause;
         return;
       }
+      // One client takes at most its share: at its cap, its longest-waiting connection makes
+      // room, else the newcomer is turned away.
+      const std::string address = addressOf(peer, peerLength);
+      if (countFrom(address) >= limits_.maxPerAddress && !dropLongestWaiting(&address)) {
+        ::close(fd);
+        continue;
+      }
       // Heads and bodies go out in separate writes: no waiting on delayed acknowledgements.
       int yes = 1;
       setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
+      if (limits_.sendBuffer > 0) setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &limits_.sendBuffer, sizeof(limits_.sendBuffer));
       connections_.push_back(std::make_unique<HttpConnection>(fd, root_, log_, limits_, now));
+      peers_.push_back(address);
     }
   }
 
-  // Closes the connection that has waited longest for a request (earliest deadline among those
-  // not being answered), to make room for a new one. False when every connection is being answered.
-  bool dropLongestWaiting() {
-    auto oldest = connections_.end();
-    for (auto it = connections_.begin(); it != connections_.end(); ++it) {
-      if (!(*it)->awaitingRequest()) continue;
-      if (oldest == connections_.end() || (*it)->deadline() < (*oldest)->deadline()) oldest = it;
+  // The client's address without its port, an IPv4 address mapped into IPv6 as IPv4, so that
+  // the connections of one client compare equal.
+  static std::string addressOf(const sockaddr_storage& peer, socklen_t length) {
+    if (peer.ss_family == AF_INET && length >= sizeof(sockaddr_in)) {
+      const auto& in = reinterpret_cast<const sockaddr_in&>(peer);
+      return std::string(reinterpret_cast<const char*>(&in.sin_addr), sizeof(in.sin_addr));
     }
-    if (oldest == connections_.end()) return false;
-    connections_.erase(oldest);
+    if (peer.ss_family == AF_INET6 && length >= sizeof(sockaddr_in6)) {
+      const auto& in6 = reinterpret_cast<const sockaddr_in6&>(peer);
+      const auto* bytes = reinterpret_cast<const char*>(&in6.sin6_addr);
+      if (IN6_IS_ADDR_V4MAPPED(&in6.sin6_addr)) return std::string(bytes + 12, 4);
+      return std::string(bytes, sizeof(in6.sin6_addr));
+    }
+    return {};  // a local socket: all one client
+  }
+
+  std::size_t countFrom(const std::string& address) const {
+    return static_cast<std::size_t>(std::count(peers_.begin(), peers_.end(), address));
+  }
+
+  // Closes the connection that has waited longest for a request (earliest deadline among those
+  // not being answered), of the client at address when one is given, to make room for a new one.
+  // False when every such connection is being answered.
+  bool dropLongestWaiting(const std::string* address = nullptr) {
+    std::size_t oldest = connections_.size();
+    for (std::size_t i = 0; i < connections_.size(); ++i) {
+      if (!connections_[i]->awaitingRequest() || (address && peers_[i] != *address)) continue;
+      if (oldest == connections_.size() || connections_[i]->deadline() < connections_[oldest]->deadline()) oldest = i;
+    }
+    if (oldest == connections_.size()) return false;
+    connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(oldest));
+    peers_.erase(peers_.begin() + static_cast<std::ptrdiff_t>(oldest));
     return true;
   }
 
@@ -146,6 +184,7 @@ class ServingLoop {
   const ServerLimits& limits_;
   const std::size_t cap_;
   std::vector<std::unique_ptr<HttpConnection>> connections_;
+  std::vector<std::string> peers_;  // peers_[i]: the address of connections_[i] (addressOf)
   std::vector<pollfd> polled_;
   Clock::time_point acceptPausedUntil_{};
 };

@@ -276,11 +276,6 @@ std::int32_t readHintLookCount(const KeyValueStore& store, std::string_view key,
   return record::readWhole(store, key, 0, record::kHintLookCountMax, log);
 }
 
-std::int32_t readSendCpe(const KeyValueStore& store, std::string_view key, Log& log) {
-  return record::readWhole(store, key, std::numeric_limits<std::int32_t>::min(),
-                           std::numeric_limits<std::int32_t>::max(), log);
-}
-
 // The progress record's seven fields, each listed once in the order they are stored:
 // field(key, the hub's value, how it reads back (record_fields.h), what a new record holds), the
 // last three once per stage slot. Reading, resetting and saving the record all walk it.
@@ -288,10 +283,13 @@ template <class F> void eachRecordField(MainProcessCode::Statics& s, F&& field) 
   field("data_volume", s.data_volume, record::readVolume, 1.0f);
   field("data_is_review", s.data_is_review, record::readFlag, 0);
   field("data_hint_look_count", s.data_hint_look_count, readHintLookCount, 0);
-  field("data_send_cpe", s.data_send_cpe, readSendCpe, 0);
+  field("data_send_cpe", s.data_send_cpe, record::readFlag, 0);
   for (int i = 0; i < MainProcessCode::kStageSlots; ++i) {
     const std::size_t at = static_cast<std::size_t>(i);
-    field(stageKey("data_open", i), s.data_open[at], record::readFlag, i == 0 ? 1 : 0);  // stage 0 open
+    const auto readOpen = [i](const KeyValueStore& store, std::string_view key, Log& log) {
+      return record::readOpen(store, key, i, log);  // the first stage reads open whatever it holds
+    };
+    field(stageKey("data_open", i), s.data_open[at], readOpen, i == 0 ? 1 : 0);
     field(stageKey("data_clear", i), s.data_clear[at], record::readFlag, 0);
     field(stageKey("data_hint_count", i), s.data_hint_count[at], record::readHintIndex, 0);
   }

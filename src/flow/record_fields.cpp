@@ -39,9 +39,7 @@ bool checkSaysRecord(const std::optional<StoredValue>& check) {
 float readVolume(const KeyValueStore& store, std::string_view key, Log& log) {
   const std::optional<Stored> s = numberAt(store, key);
   if (!s) return 0;
-  const double v = s->number;
-  if (v >= 0 && v <= 1) return static_cast<float>(v);
-  const std::int32_t used = v > 1 ? 1 : 0;  // a NaN too
+  const std::int32_t used = s->number == 1 ? 1 : 0;  // a NaN is off
   noteIfChanged(log, key, *s, used);
   return static_cast<float>(used);
 }
@@ -52,6 +50,18 @@ std::int32_t readFlag(const KeyValueStore& store, std::string_view key, Log& log
   const std::int32_t used = std::isnan(s->number) || s->number == 0 ? 0 : 1;
   noteIfChanged(log, key, *s, used);
   return used;
+}
+
+std::int32_t readOpen(const KeyValueStore& store, std::string_view key, int stage, Log& log) {
+  if (stage != 0) return readFlag(store, key, log);
+  const std::optional<Stored> s = numberAt(store, key);
+  if (s && !std::isnan(s->number) && s->number != 0) {
+    noteIfChanged(log, key, *s, 1);
+    return 1;
+  }
+  log.write("progress: " + std::string(key) + (s ? " holds " + describe(s->value) : std::string(" is missing")) +
+            "; using 1, the first stage is always open");
+  return 1;
 }
 
 std::int32_t readHintIndex(const KeyValueStore& store, std::string_view key, Log& log) {

@@ -17,7 +17,8 @@ using StoredValue = std::variant<int, float>;
 std::string describe(const StoredValue& value);
 
 // String keys to int or float values. Failures of permanent storage (disk full, I/O errors) are
-// written to the store's log, never thrown: a failed save must not end the game.
+// written to the store's log, never thrown: a failed save must not end the game, nor hold up its
+// frame.
 class KeyValueStore {
  public:
   virtual ~KeyValueStore() = default;
@@ -60,6 +61,11 @@ class KeyValueStore {
   // Drops every write since the outermost beginBatch, at every nesting level, and closes the
   // batch: later commitBatch/rollbackBatch calls do nothing until the next beginBatch.
   virtual void rollbackBatch() = 0;
+
+  // Called by the world once a frame. A store that keeps writes permanent storage refused for
+  // now (another process held the file) tries them again here, now and then, without waiting;
+  // cheap when there are none. Stores that never refuse a write do nothing.
+  virtual void flushPending() {}
 };
 
 // A batch over one scope. It commits when the scope ends normally and rolls back when the scope

@@ -9,6 +9,7 @@
 #include "fault.h"
 #include "fields.h"
 #include "http.h"
+#include "key_value_store.h"
 
 namespace escape {
 
@@ -295,6 +296,7 @@ void World::frame(float dt) {
   clock_.deltaTime = dt * clock_.timeScale;
   clock_.time += clock_.deltaTime;
   if (services_.http) services_.http->poll();
+  if (services_.store) services_.store->flushPending();
 
   runStarts();
   auto merge = [this] {

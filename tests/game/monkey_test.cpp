@@ -1,14 +1,22 @@
-// A long run of seeded random touches over every screen the game reaches: after every frame
-// the state stays inside what the game allows, and the same seed gives the same run.
+// A long run of seeded random touches over every screen the game reaches, from a store where
+// every stage is open: the finger meets the ads as a player's does (a touch on an ad goes to the
+// ad, and now and then it closes an interstitial by its close button); after every frame the
+// state stays inside what the game allows, a long run enters every stage and the duel, and the
+// same seed gives the same run.
+#include <cmath>
 #include <cstdlib>
-#include <set>
 #include <fstream>
+#include <iostream>
+#include <optional>
+#include <set>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "data/data_code.h"
 #include "game_world.h"
+#include "platform/ads.h"
+#include "platform/touch_target.h"
 #include "play/play_code.h"
 
 namespace escape::testing {
@@ -27,48 +35,142 @@ int monkeyFrames(int fallback) {
   return env ? std::atoi(env) : fallback;
 }
 
+// A record in which every stage there is can be entered from its cell.
+MemoryStore everyStageOpen() {
+  MemoryStore store;
+  store.setInt("check", 1);
+  store.setFloat("data_volume", 1);
+  for (int s = 0; s <= DataCode::STAGE_FINISH; ++s) store.setInt("data_open[" + std::to_string(s) + "]", 1);
+  return store;
+}
+
+// The finger on a phone's screen, where the ads are views above the game: a gesture that begins
+// on an ad, or anywhere while an interstitial covers the screen, belongs to the ad to its end and
+// the game never sees it; one pressed and released on the interstitial's close button closes it;
+// a game gesture that an interstitial comes up under is cancelled. (What the desktop and the page
+// do with their own fingers.)
+class FingerOnAds {
+ public:
+  explicit FingerOnAds(AdService& ads, int screenWidth) : ads_(ads), screenWidth_(screenWidth) {}
+
+  // The interstitial on screen, if any.
+  std::optional<Rect> interstitial() const {
+    for (const auto& ad : ads_.onScreen())
+      if (ad.kind == "interstitial") return ad.rect;
+    return std::nullopt;
+  }
+  // The interstitial's close button: a square of an eighth of the screen's width in its top
+  // right corner, a fortieth of the width in from the edges.
+  Rect closeButton(const Rect& ad) const {
+    const float w = static_cast<float>(screenWidth_);
+    const float side = std::round(w / 8), margin = std::round(w / 40);
+    return {ad.x + ad.w - margin - side, ad.y + margin, side, side};
+  }
+
+  // The touches the game gets this frame for one phase of the finger at p.
+  std::vector<Touch> route(TouchPhase phase, Vec2 p) {
+    std::vector<Touch> out;
+    const std::optional<Rect> covering = interstitial();
+    if (phase == TouchPhase::Began) {
+      owner_ = Owner::Game;
+      onClose_ = false;
+      if (covering) {
+        owner_ = Owner::Ad;
+        onClose_ = closeButton(*covering).contains(p);
+      } else {
+        for (const auto& ad : ads_.onScreen())
+          if (ad.rect.contains(p)) owner_ = Owner::Ad;
+      }
+      if (owner_ == Owner::Ad) ++adTouches;
+      if (owner_ == Owner::Game) out.push_back({0, phase, p});
+      return out;
+    }
+    if (owner_ == Owner::Game && covering) {
+      // The interstitial came up under the finger: the game's gesture ends here.
+      out.push_back({0, TouchPhase::Canceled, p});
+      owner_ = Owner::Ad;
+      onClose_ = false;
+      return out;
+    }
+    const bool ends = phase == TouchPhase::Ended || phase == TouchPhase::Canceled;
+    if (owner_ == Owner::Game) out.push_back({0, phase, p});
+    if (owner_ == Owner::Ad && phase == TouchPhase::Ended && onClose_ && covering &&
+        closeButton(*covering).contains(p) && ads_.closeInterstitial())
+      ++closedByButton;
+    if (ends) owner_ = Owner::None;
+    return out;
+  }
+
+  int adTouches = 0;       // gestures that began on an ad
+  int closedByButton = 0;  // interstitials closed by their close button
+
+ private:
+  enum class Owner { None, Game, Ad };
+  AdService& ads_;
+  int screenWidth_;
+  Owner owner_ = Owner::None;
+  bool onClose_ = false;
+};
+
 class Monkey {
  public:
   // Not strict: a fault is logged and checked after each frame instead of thrown.
-  explicit Monkey(std::uint64_t seed) : rng_(seed), g_({.standInControllers = false, .strict = false}) {
+  explicit Monkey(std::uint64_t seed)
+      : rng_(seed), store_(everyStageOpen()), g_({.standInControllers = false, .store = &store_, .strict = false}),
+        finger_(g_.ads, g_.world->screenWidth()) {
     g_.http.respond("http://127.0.0.1:8642/Nokari/php/dataJson.txt", shippedDocument());
   }
 
-  // One frame with a random finger: taps, drags, slides off, cancelled touches, rests.
+  // One frame with a random finger: taps, drags, slides off, cancelled touches, rests. One press
+  // or long slide in five aims, as a player does, at something that can be touched there (the
+  // centre of a hit area no other hit area or ad covers); while an interstitial covers the
+  // screen, one press in six aims at its close button.
   void frame() {
     const float w = static_cast<float>(g_.world->screenWidth()), h = static_cast<float>(g_.world->screenHeight());
-    auto somewhere = [&] { return Vec2{rng_.range(0.0f, w - 1), rng_.range(0.0f, h - 1)}; };
-    std::vector<Touch> touches;
+    auto somewhere = [&] {
+      if (rng_.range(0, 4) == 0) {
+        const std::vector<Vec2> aims = hitAreaCentres();
+        if (!aims.empty()) return aims[static_cast<std::size_t>(rng_.range(0, static_cast<int>(aims.size()) - 1))];
+      }
+      return Vec2{rng_.range(0.0f, w - 1), rng_.range(0.0f, h - 1)};
+    };
+    std::optional<TouchPhase> phase;
     if (!down_) {
       if (rng_.range(0, 4) == 0) {
         at_ = somewhere();
-        touches.push_back({0, TouchPhase::Began, at_});
+        if (const std::optional<Rect> ad = finger_.interstitial(); ad && rng_.range(0, 5) == 0)
+          at_ = finger_.closeButton(*ad).centre();
+        phase = TouchPhase::Began;
         down_ = true;
       }
     } else {
       switch (rng_.range(0, 10)) {
         case 0: case 1: case 2: case 3:
-          touches.push_back({0, TouchPhase::Ended, at_});
+          phase = TouchPhase::Ended;
           down_ = false;
           break;
         case 4: case 5:
           at_ = at_ + Vec2{rng_.range(-60.0f, 60.0f), rng_.range(-60.0f, 60.0f)};
-          touches.push_back({0, TouchPhase::Moved, at_});
+          phase = TouchPhase::Moved;
           break;
         case 6:
           at_ = somewhere();  // a long slide
-          touches.push_back({0, TouchPhase::Moved, at_});
+          phase = TouchPhase::Moved;
           break;
         case 7:
-          touches.push_back({0, TouchPhase::Canceled, at_});
+          phase = TouchPhase::Canceled;
           down_ = false;
           break;
         default:
-          touches.push_back({0, TouchPhase::Stationary, at_});
+          phase = TouchPhase::Stationary;
           break;
       }
     }
-    g_.frame(std::move(touches));
+    g_.frame(phase ? finger_.route(*phase, at_) : std::vector<Touch>{});
+    const auto& s = g_.hubState();
+    if (s.main_state == MainProcessCode::STATE_PLAY) stagesEntered.insert(s.selected_stage);
+    duelEntered = duelEntered || s.main_state == MainProcessCode::STATE_GAME2;
+    interstitialFrames += finger_.interstitial().has_value();
   }
 
   // What must hold after every frame; empty when it does.
@@ -102,29 +204,69 @@ class Monkey {
   }
 
   GameWorld& game() { return g_; }
+  const FingerOnAds& finger() const { return finger_; }
+
+  // The screen points of the centres of the live hit areas a finger touches there now (on
+  // screen, not covered by another hit area or an ad: what a player sees can be tapped), in tree
+  // order.
+  std::vector<Vec2> hitAreaCentres() const {
+    std::vector<Vec2> out;
+    const Camera* camera = g_.world->mainCamera();
+    if (!camera) return out;
+    g_.world->forEachLive([&](const GameObject& o, std::uint32_t) {
+      const Collider* hit = o.get<Collider>();
+      if (!hit || !hit->enabled()) return;
+      const Vec2 c = hit->bounds().centre();
+      const Vec2 p = camera->worldToScreen({c.x, c.y, 0});
+      if (touchBlocker(*g_.world, *camera, p, &o).empty()) out.push_back(p);
+    });
+    return out;
+  }
+
+  std::set<int> stagesEntered;  // every selected_stage seen in play
+  bool duelEntered = false;
+  int interstitialFrames = 0;  // frames with an interstitial on screen
 
  private:
   Random rng_;
+  MemoryStore store_;
   GameWorld g_;
+  FingerOnAds finger_;
   bool down_ = false;
   Vec2 at_;
   std::size_t faultsSeen_ = 0;
 };
 
+// A run this long (the soak's) must have played everything there is: every stage and the duel
+// entered (32 seeds out of 32 do; most within 120,000 frames).
+constexpr int kFramesToEnterEverything = 200000;
+
 TEST(Monkey, RandomTouchesNeverBreakTheGame) {
   Monkey m(20261222);
   const int frames = monkeyFrames(20000);
   std::set<int> states;
-  for (int i = 0; i < frames; ++i) {
+  int i = 0;
+  for (; i < frames; ++i) {
     m.frame();
     states.insert(m.game().hubState().main_state);
     std::string why = m.broken();
     ASSERT_TRUE(why.empty()) << "frame " << i << ": " << why;
     if (m.game().app.quitRequested()) break;
   }
-  // The run went beyond the first screens.
+  std::string entered;
+  for (int stage : m.stagesEntered) entered += " " + std::to_string(stage);
+  std::cout << "[ measured ] " << i << " frames: stages entered" << entered << (m.duelEntered ? ", the duel" : "")
+            << "; an interstitial up for " << m.interstitialFrames << " frames, " << m.finger().closedByButton
+            << " closed by their button; " << m.finger().adTouches << " touches on ads\n";
+  // The run went beyond the first screens, into play, and met the ads.
   EXPECT_TRUE(states.count(2000)) << "the title was reached";
-  EXPECT_GE(states.size(), 3u);
+  EXPECT_TRUE(states.count(MainProcessCode::STATE_PLAY)) << "a stage was played";
+  EXPECT_GT(m.finger().adTouches, 0) << "no touch landed on an ad";
+  if (frames < kFramesToEnterEverything) return;
+  for (int stage = 0; stage <= DataCode::STAGE_FINISH; ++stage)
+    EXPECT_TRUE(m.stagesEntered.count(stage)) << "stage " << stage << " was never entered";
+  EXPECT_TRUE(m.duelEntered) << "the duel was never entered";
+  EXPECT_GT(m.finger().closedByButton, 0) << "no interstitial was closed by its button";
 }
 
 TEST(Monkey, TheSameSeedGivesTheSameRun) {

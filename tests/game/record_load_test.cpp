@@ -171,27 +171,43 @@ TEST(RecordLoad, AStoreThatCannotBeKeptAsideIsNeverWrittenOver) {
   EXPECT_EQ(store.inner.committed(), start) << "neither the first save nor a later one writes";
 }
 
-// Each field read from a value the game never writes: what the game uses, and the log line.
-TEST(RecordLoad, ValuesOutOfRangeAreBroughtIntoTheirFieldsRange) {
+// Each field read from a value the game never writes (or missing): what the game uses, and the
+// log line. What is used is always a value the game itself could have written.
+TEST(RecordLoad, ValuesTheGameNeverWritesAreMendedToOnesItCould) {
   using S = MainProcessCode::Statics;
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
+  auto volume = [](const S& s) -> double { return s.data_volume; };
+  auto open0 = [](const S& s) -> double { return s.data_open[0]; };
+  auto open7 = [](const S& s) -> double { return s.data_open[7]; };
+  auto cpe = [](const S& s) -> double { return s.data_send_cpe; };
   const struct {
     const char* key;
-    StoredValue stored;
+    std::optional<StoredValue> stored;  // nullopt: the key is missing
     double used;
     const char* line;  // nullptr: no line
     double (*field)(const S&);
   } cases[] = {
-      {"data_volume", nan, 0, "data_volume holds the float nan; using 0", [](const S& s) -> double { return s.data_volume; }},
-      {"data_volume", inf, 1, "data_volume holds the float inf; using 1", [](const S& s) -> double { return s.data_volume; }},
-      {"data_volume", -3.0f, 0, "data_volume holds the float -3; using 0", [](const S& s) -> double { return s.data_volume; }},
-      {"data_volume", 0.5f, 0.5, nullptr, [](const S& s) -> double { return s.data_volume; }},
-      {"data_volume", 1, 1, nullptr, [](const S& s) -> double { return s.data_volume; }},
-      {"data_open[7]", 7, 1, "data_open[7] holds the int 7; using 1", [](const S& s) -> double { return s.data_open[7]; }},
-      {"data_open[7]", -5, 1, "data_open[7] holds the int -5; using 1", [](const S& s) -> double { return s.data_open[7]; }},
-      {"data_open[7]", 1.0f, 1, nullptr, [](const S& s) -> double { return s.data_open[7]; }},
-      {"data_open[7]", nan, 0, "data_open[7] holds the float nan; using 0", [](const S& s) -> double { return s.data_open[7]; }},
+      {"data_volume", nan, 0, "data_volume holds the float nan; using 0", volume},
+      {"data_volume", inf, 0, "data_volume holds the float inf; using 0", volume},
+      {"data_volume", -3.0f, 0, "data_volume holds the float -3; using 0", volume},
+      {"data_volume", 0.5f, 0, "data_volume holds the float 0.5; using 0", volume},
+      {"data_volume", 0.999f, 0, "data_volume holds the float 0.999; using 0", volume},
+      {"data_volume", 2, 0, "data_volume holds the int 2; using 0", volume},
+      {"data_volume", 1, 1, nullptr, volume},
+      {"data_volume", 0.0f, 0, nullptr, volume},
+      // One bit away from a real record: without the mend no stage could ever be entered.
+      {"data_open[0]", 0, 1, "data_open[0] holds the int 0; using 1, the first stage is always open", open0},
+      {"data_open[0]", std::nullopt, 1, "data_open[0] is missing; using 1, the first stage is always open", open0},
+      {"data_open[0]", nan, 1, "data_open[0] holds the float nan; using 1, the first stage is always open", open0},
+      {"data_open[0]", 0.0f, 1, "data_open[0] holds the float 0; using 1, the first stage is always open", open0},
+      {"data_open[0]", 3, 1, "data_open[0] holds the int 3; using 1", open0},
+      {"data_open[0]", 1.0f, 1, nullptr, open0},
+      {"data_open[7]", 7, 1, "data_open[7] holds the int 7; using 1", open7},
+      {"data_open[7]", -5, 1, "data_open[7] holds the int -5; using 1", open7},
+      {"data_open[7]", 1.0f, 1, nullptr, open7},
+      {"data_open[7]", nan, 0, "data_open[7] holds the float nan; using 0", open7},
+      {"data_open[7]", std::nullopt, 0, nullptr, open7},
       {"data_clear[7]", 2, 1, "data_clear[7] holds the int 2; using 1", [](const S& s) -> double { return s.data_clear[7]; }},
       {"data_is_review", 9, 1, "data_is_review holds the int 9; using 1", [](const S& s) -> double { return s.data_is_review; }},
       {"data_hint_count[2]", 3, 0, "data_hint_count[2] holds the int 3; using 0", [](const S& s) -> double { return s.data_hint_count[2]; }},
@@ -202,16 +218,19 @@ TEST(RecordLoad, ValuesOutOfRangeAreBroughtIntoTheirFieldsRange) {
        "data_hint_look_count holds the int 2147483647; using 1000000000", [](const S& s) -> double { return s.data_hint_look_count; }},
       {"data_hint_look_count", 1e30f, 1'000'000'000, "data_hint_look_count holds the float 1e+30; using 1000000000",
        [](const S& s) -> double { return s.data_hint_look_count; }},
-      {"data_send_cpe", std::numeric_limits<int>::min(), std::numeric_limits<int>::min(), nullptr,
-       [](const S& s) -> double { return s.data_send_cpe; }},
-      {"data_send_cpe", 2.5f, 2, "data_send_cpe holds the float 2.5; using 2", [](const S& s) -> double { return s.data_send_cpe; }},
+      // The game only carries the mark: a first run writes 0, and it reads as a flag.
+      {"data_send_cpe", std::numeric_limits<int>::min(), 1, "data_send_cpe holds the int -2147483648; using 1", cpe},
+      {"data_send_cpe", 2.5f, 1, "data_send_cpe holds the float 2.5; using 1", cpe},
+      {"data_send_cpe", 1, 1, nullptr, cpe},
+      {"data_send_cpe", 0, 0, nullptr, cpe},
   };
   for (const auto& c : cases) {
     MemoryStore::Values start = playedRecord();
-    start[c.key] = c.stored;
+    start.erase(c.key);
+    if (c.stored) start[c.key] = *c.stored;
     MemoryStore store(start);
     GameWorld g({.store = &store});
-    const std::string label = std::string(c.key) + " = " + describe(c.stored);
+    const std::string label = std::string(c.key) + " = " + (c.stored ? describe(*c.stored) : "missing");
     EXPECT_EQ(c.field(g.hubState()), c.used) << label;
     const auto& lines = g.world->log().lines();
     const auto progressLines = std::count_if(lines.begin(), lines.end(),

@@ -1,7 +1,9 @@
 // The progress record in a real SQLite file: first run, second run, a damaged record, and a
 // process killed in the middle of saving.
 #include <csignal>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,7 +92,7 @@ TEST_F(SaveData, RecordWithCheckButMissingKeysLoadsZeros) {
   EXPECT_TRUE(g.world->log().contains("=== CONTINUE DATA ==="));
   auto& s = g.hubState();
   EXPECT_FLOAT_EQ(s.data_volume, 0) << "a missing data_volume means sound off";
-  EXPECT_EQ(s.data_open[0], 0);
+  EXPECT_EQ(s.data_open[0], 1) << "except the first stage, which is always open";
   EXPECT_EQ(s.data_open[3], 1);
   EXPECT_EQ(store.store->read("data_volume"), StoredValue(0.0f)) << "and the whole record is written back";
 }
@@ -169,11 +171,72 @@ TEST_F(SaveData, CheckKeyAsAnotherWriterLeftIt) {
   }
 }
 
+// A record in a file SQLite can only read (its header names a newer format) continues, and what
+// the game saves from then on is kept: the file is carried into a fresh store beside it.
+TEST_F(SaveData, ARecordSqliteCanOnlyReadPlaysOnAndKeepsSaving) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "PRAGMA journal_mode = DELETE;"
+                         "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value ANY) STRICT, WITHOUT ROWID;"
+                         "INSERT INTO kv VALUES ('check', 1), ('data_volume', 1.0), ('data_open[0]', 1),"
+                         " ('data_clear[0]', 1), ('data_open[1]', 1)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  {
+    std::fstream file(path_, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(18);
+    file.put(3);  // the write version SQLite takes for a format newer than its own
+  }
+  {
+    auto store = open();
+    EXPECT_EQ(store.outcome, SqliteOpenOutcome::movedAside) << store.problem;
+    GameWorld g({.store = store.store.get()});
+    EXPECT_EQ(g.world->log().lines().at(0), "=== CONTINUE DATA ===");
+    EXPECT_EQ(g.hubState().data_clear[0], 1);
+    g.hubState().data_clear[1] = 1;
+    g.hub().saveData();
+  }
+  auto store = open();
+  EXPECT_EQ(store.outcome, SqliteOpenOutcome::opened) << store.problem;
+  EXPECT_EQ(store.store->read("data_clear[1]"), StoredValue(1)) << "the save after the carry was kept";
+}
+
+// Another process holding the store (a second window, a backup tool): the save holds up no
+// frame, and the world's next frames write it once the store is free.
+TEST_F(SaveData, ASaveWhileAnotherProcessHoldsTheStoreIsWrittenByALaterFrame) {
+  SqliteStoreOptions options;
+  options.retryInterval = std::chrono::milliseconds(0);
+  auto store = SqliteStore::open(path_, log_, options);
+  GameWorld g({.store = store.store.get()});
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const auto start = std::chrono::steady_clock::now();
+  g.hubState().data_volume = 0;  // as the title's sound button does
+  g.hub().saveData();
+  g.frames(3);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500)) << "the save held up the game";
+  EXPECT_EQ(store.store->read("data_volume"), StoredValue(0.0f)) << "kept";
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  g.frames(1);
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &reader), SQLITE_OK);
+  sqlite3_stmt* statement = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(reader, "SELECT value FROM kv WHERE key = 'data_volume'", -1, &statement, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_double(statement, 0), 0.0) << "written to the file by a frame";
+  sqlite3_finalize(statement);
+  sqlite3_close(reader);
+}
+
 // A process that saves again and again, every field set from the save's number, is killed at
 // random moments; afterwards the record is always one whole save. The numbers stay inside each
-// field's range (flags and the volume alternate, hint indexes run 0, 1, 2), so that the record
-// written back as the next run starts is the one it found; any two saves in a row differ in
-// every key.
+// field's range (flags and the volume alternate, hint indexes run 0, 1, 2, the first stage stays
+// open), so that the record written back as the next run starts is the one it found; any two
+// saves in a row differ in every key but that one.
 TEST_F(SaveData, KilledInTheMiddleOfSavingLeavesOneWholeRecord) {
   std::mt19937 rng(7);
   for (int round = 0; round < 12; ++round) {
@@ -186,9 +249,10 @@ TEST_F(SaveData, KilledInTheMiddleOfSavingLeavesOneWholeRecord) {
       GameWorld g({.store = store.store.get()});
       auto& s = g.hubState();
       for (int n = 1;; ++n) {
-        s.data_hint_look_count = s.data_send_cpe = n;
-        s.data_is_review = n % 2;
+        s.data_hint_look_count = n;
+        s.data_send_cpe = s.data_is_review = n % 2;
         s.data_open.fill(n % 2);
+        s.data_open[0] = 1;  // always open, as every record the game writes has it
         s.data_clear.fill(n % 2);
         s.data_hint_count.fill(n % 3);
         s.data_volume = static_cast<float>(n % 2);
@@ -203,15 +267,15 @@ TEST_F(SaveData, KilledInTheMiddleOfSavingLeavesOneWholeRecord) {
     auto store = open();
     ASSERT_EQ(store.outcome, SqliteOpenOutcome::opened) << store.problem;
     KeyValueStore& kv = *store.store;
-    int n = kv.getInt("data_send_cpe", -1);
+    int n = kv.getInt("data_hint_look_count", -1);
     if (n <= 0) continue;  // killed before its first save of numbers: the first-run record
     EXPECT_EQ(kv.getInt("check"), 1);
     EXPECT_EQ(kv.read("data_volume"), StoredValue(static_cast<float>(n % 2)));
-    EXPECT_EQ(kv.getInt("data_hint_look_count", -1), n);
+    EXPECT_EQ(kv.getInt("data_send_cpe", -1), n % 2);
     EXPECT_EQ(kv.getInt("data_is_review", -1), n % 2);
     for (int i = 0; i < 30; ++i) {
       std::string k = std::to_string(i);
-      ASSERT_EQ(kv.getInt("data_open[" + k + "]", -1), n % 2) << "round " << round;
+      ASSERT_EQ(kv.getInt("data_open[" + k + "]", -1), i == 0 ? 1 : n % 2) << "round " << round;
       ASSERT_EQ(kv.getInt("data_clear[" + k + "]", -1), n % 2) << "round " << round;
       ASSERT_EQ(kv.getInt("data_hint_count[" + k + "]", -1), n % 3) << "round " << round;
     }

@@ -111,10 +111,13 @@ TEST(TitleScreen, SoundButtonsSwapAndStoreTheVolume) {
 
 TEST(TitleScreen, OnlyAVolumeOfExactlyOneShowsTheSoundOnButton) {
   for (float volume : {1.0f, 0.0f, 0.5f, 0.999f}) {
-    MemoryStore store = recordWithVolume(volume);
+    MemoryStore store = recordWithVolume(1.0f);
     GameWorldOptions o = titleGame();
     o.store = &store;
     Title t(std::move(o));
+    // A volume no screen writes (a loaded record never holds one either): the title's own rule.
+    t.g.hubState().data_volume = volume;
+    t.g.world->find("System/IntroCode")->get<IntroCode>()->setStatus();
     EXPECT_EQ(t.button("INPUT_BUTTON_SOUND_ON").activeSelf(), volume == 1.0f) << volume;
     EXPECT_EQ(t.button("INPUT_BUTTON_SOUND_OFF").activeSelf(), volume != 1.0f) << volume;
   }

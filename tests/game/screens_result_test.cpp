@@ -79,6 +79,8 @@ TEST(ClearScreen, RecordsTheStageAndOpensTheNextSlotBeforeShowing) {
   } cases[] = {{0, 1}, {14, 15}, {15, 16}, {29, 0}};
   for (const auto& c : cases) {
     Results t;
+    // No slot open, not even the first one a loaded record always has: every slot opened shows.
+    t.g.hubState().data_open.fill(0);
     int savesBefore = t.saves();
     t.enter(MainProcessCode::STATE_SUCCESS, c.stage);
     auto& hub = t.g.hubState();

@@ -1,8 +1,12 @@
 #include "native/sqlite_store.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -344,34 +349,302 @@ void overwrite(const std::string& path, std::size_t offset, std::size_t length) 
   writeBytes(path, bytes);
 }
 
-TEST_F(SqliteStoreTest, WritesBlockedByAnotherWriterAreLoggedAndDroppedWhole) {
+// Another process holding the file (a second window of the game, a backup tool): a save waits
+// for nothing, and what it could not write is kept, read back, and written whole once the file
+// is free, by the next save or by flushPending.
+TEST_F(SqliteStoreTest, WritesTheFileRefusesAreKeptAndWrittenWholeAtTheNextChance) {
   SqliteStoreOptions options;
-  options.busyTimeoutMs = 20;
+  options.retryInterval = std::chrono::milliseconds(0);
   SqliteOpenResult result = open(options);
   ASSERT_EQ(result.outcome, SqliteOpenOutcome::opened) << result.problem;
-  KeyValueStore& store = *result.store;
+  auto& store = static_cast<SqliteStore&>(*result.store);
   store.setInt("stage", 1);
 
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const auto start = std::chrono::steady_clock::now();
   store.setInt("stage", 2);
-  EXPECT_TRUE(log_.contains("could not save key 'stage': database is locked"))
-      << (log_.lines().empty() ? "" : log_.lines().back());
   store.beginBatch();
   store.setInt("stage", 3);
   store.setInt("coins", 30);
   store.commitBatch();
-  EXPECT_TRUE(log_.contains("could not start a batch"));
+  const auto took = std::chrono::steady_clock::now() - start;
+  // The fault this guards against waited two seconds per save for the lock.
+  EXPECT_LT(took, std::chrono::milliseconds(500)) << "a save waited for the lock";
+  EXPECT_EQ(log_.lines(), (std::vector<std::string>{"key-value store '" + path_ +
+                                                    "': could not save 1 key (database is locked); they are kept "
+                                                    "and written at the next chance"}))
+      << "one line while the file refuses, however many saves";
+  EXPECT_EQ(store.getInt("stage"), 3) << "reads see what is kept";
+  EXPECT_EQ(store.getInt("coins"), 30);
+  EXPECT_EQ(store.keys(), (std::vector<std::string>{"coins", "stage"}));
+  EXPECT_EQ(store.keptKeys(), 2u);
+  store.flushPending();  // still held
+  EXPECT_EQ(queryRaw(path_, "SELECT group_concat(key || '=' || value, ' ') FROM kv"), "stage=1");
+
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
-  EXPECT_EQ(store.getInt("stage"), 1);
-  EXPECT_FALSE(store.has("coins")) << "no part of a failed batch may be saved";
+  store.flushPending();
+  EXPECT_EQ(queryRaw(path_, "SELECT group_concat(key || '=' || value, ' ') FROM kv"), "coins=30 stage=3");
+  EXPECT_EQ(store.keptKeys(), 0u);
+  EXPECT_EQ(log_.lines().back(), "key-value store '" + path_ + "': wrote the 2 keys kept since the file refused them");
+}
 
+// Kept writes stay in the order they were made: a clear drops what came before it, and a batch
+// rolled back takes only its own writes with it.
+TEST_F(SqliteStoreTest, KeptWritesKeepTheirOrderAndOutliveARolledBackBatch) {
+  SqliteStoreOptions options;
+  options.retryInterval = std::chrono::milliseconds(0);
+  SqliteOpenResult result = open(options);
+  auto& store = static_cast<SqliteStore&>(*result.store);
+  store.setInt("a", 1);
+  store.setInt("b", 2);
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  store.setInt("b", 20);
+  store.deleteAll();
+  store.setFloat("c", 0.5f);
   store.beginBatch();
-  store.setInt("stage", 4);
-  store.commitBatch();
-  EXPECT_EQ(queryRaw(path_, "SELECT value FROM kv WHERE key = 'stage'"), "4");
+  store.setInt("d", 4);
+  EXPECT_EQ(store.keys(), (std::vector<std::string>{"c", "d"}));
+  store.rollbackBatch();
+  EXPECT_EQ(store.keys(), (std::vector<std::string>{"c"}));
+  EXPECT_FALSE(store.has("a")) << "the clear is kept too";
+  EXPECT_FALSE(store.has("d"));
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+
+  store.flushPending();
+  EXPECT_EQ(queryRaw(path_, "SELECT group_concat(key || '=' || value, ' ') FROM kv"), "c=0.5");
+}
+
+TEST_F(SqliteStoreTest, ClosingWritesWhatIsKeptOrSaysItIsLost) {
+  for (const bool freedBeforeClosing : {true, false}) {
+    SCOPED_TRACE(freedBeforeClosing ? "freed before closing" : "held while closing");
+    fs::remove(path_);
+    log_ = Log();
+    SqliteStoreOptions options;
+    options.busyTimeoutMs = 20;
+    SqliteOpenResult result = open(options);
+    ASSERT_EQ(result.outcome, SqliteOpenOutcome::opened) << result.problem;
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    result.store->setInt("stage", 5);
+    if (freedBeforeClosing) sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    result.store.reset();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    if (freedBeforeClosing) {
+      EXPECT_EQ(queryRaw(path_, "SELECT value FROM kv WHERE key = 'stage'"), "5");
+    } else {
+      EXPECT_EQ(queryRaw(path_, "SELECT value FROM kv WHERE key = 'stage'"), "<none>");
+      EXPECT_EQ(log_.lines().back(),
+                "key-value store '" + path_ + "': closed with 1 key the file still refused; they are not saved");
+    }
+  }
+}
+
+// Runs fn in a child process, as another user (nobody) when the tests run as root, since root
+// writes where a player cannot; the child is killed after 10 s. Gives what fn returned, or why
+// the child gave nothing ("hung: killed after 10 s", "exited with status N").
+std::string inChild(const std::function<std::string()>& fn, bool asPlayer = false) {
+  int report[2];
+  if (pipe(report) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child < 0) return "no fork";
+  if (child == 0) {
+    close(report[0]);
+    alarm(10);
+    if (asPlayer && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(5);
+    const std::string text = fn();
+    if (write(report[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) _exit(4);
+    _exit(0);
+  }
+  close(report[1]);
+  std::string text;
+  char piece[4096];
+  for (ssize_t n; (n = read(report[0], piece, sizeof piece)) > 0;) text.append(piece, static_cast<std::size_t>(n));
+  close(report[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFSIGNALED(status)) return WTERMSIG(status) == SIGALRM ? "hung: killed after 10 s" : "killed by signal " + std::to_string(WTERMSIG(status));
+  if (WEXITSTATUS(status) != 0) return "exited with status " + std::to_string(WEXITSTATUS(status));
+  return text;
+}
+
+const char* outcomeName(SqliteOpenOutcome outcome) {
+  switch (outcome) {
+    case SqliteOpenOutcome::opened: return "opened";
+    case SqliteOpenOutcome::movedAside: return "moved aside";
+    case SqliteOpenOutcome::inMemory: return "in memory";
+  }
+  return "?";
+}
+
+struct NotAFileCase {
+  const char* name;
+  const char* made;                        // what is made, relative to the store's path ("" the path itself)
+  void (*make)(const std::string& where);  // makes it at where
+  const char* says;                        // what the log line says of it
+};
+
+class SqliteStoreNotAFileTest : public SqliteStoreTest, public testing::WithParamInterface<NotAFileCase> {};
+
+// A save path that names a FIFO (whose open would wait for a writer for ever), a device, a folder
+// or a socket is refused at once, and the game plays on in memory.
+TEST_P(SqliteStoreNotAFileTest, IsRefusedAtOnceAndProgressIsKeptInMemory) {
+  const std::string where = path_ + GetParam().made;
+  if (*GetParam().made) makeStore(path_, 3);
+  GetParam().make(where);
+  const std::string report = inChild([&] {
+    Log log;
+    SqliteOpenResult result = SqliteStore::open(path_, log);
+    result.store->setInt("stage", 4);
+    return std::string(outcomeName(result.outcome)) + "|" + std::to_string(result.store->getInt("stage")) + "|" +
+           (log.lines().size() == 1 ? log.lines()[0] : std::to_string(log.lines().size()) + " log lines");
+  });
+  EXPECT_EQ(report, "in memory|4|key-value store '" + path_ + "': cannot be the store: '" + where + "' is " +
+                        GetParam().says + ", not a file; progress is kept in memory for this run only");
+  struct stat info {};
+  EXPECT_EQ(lstat(where.c_str(), &info), 0) << "left where it was";
+  if (!*GetParam().made) {
+    EXPECT_FALSE(fs::exists(path_ + "-wal"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SqliteStoreNotAFileTest,
+    testing::Values(
+        NotAFileCase{"Fifo", "", [](const std::string& where) { ASSERT_EQ(mkfifo(where.c_str(), 0600), 0); }, "a FIFO"},
+        NotAFileCase{"Folder", "", [](const std::string& where) { fs::create_directory(where); }, "a folder"},
+        NotAFileCase{"Socket", "",
+                     [](const std::string& where) {
+                       const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+                       sockaddr_un address{};
+                       address.sun_family = AF_UNIX;
+                       ASSERT_LT(where.size(), sizeof address.sun_path);
+                       std::memcpy(address.sun_path, where.c_str(), where.size() + 1);
+                       ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+                       close(fd);
+                     },
+                     "a socket"},
+        NotAFileCase{"LinkToADevice", "", [](const std::string& where) { fs::create_symlink("/dev/null", where); },
+                     "a character device"},
+        NotAFileCase{"FifoWhereTheWalGoes", "-wal",
+                     [](const std::string& where) { ASSERT_EQ(mkfifo(where.c_str(), 0600), 0); }, "a FIFO"},
+        NotAFileCase{"FifoWhereTheJournalGoes", "-journal",
+                     [](const std::string& where) { ASSERT_EQ(mkfifo(where.c_str(), 0600), 0); }, "a FIFO"}),
+    [](const testing::TestParamInfo<NotAFileCase>& param) { return param.param.name; });
+
+// A played record in a file of the given journal mode: four keys of three kinds.
+void makeRecordFile(const std::string& path, const char* journal) {
+  execRaw(path, std::string("PRAGMA journal_mode = ") + journal +
+                    "; CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value ANY) STRICT, WITHOUT ROWID;"
+                    "INSERT INTO kv VALUES ('check', 1), ('data_clear[4]', 1), ('data_volume', 0.0), ('odd', 'text')");
+}
+
+// Sets the header's write version above what SQLite writes: SQLite then opens the file for
+// reading only, and its quick check still passes.
+void makeNewerFormat(const std::string& path) {
+  std::string bytes = readBytes(path);
+  ASSERT_GT(bytes.size(), 18u);
+  bytes[18] = 3;
+  writeBytes(path, bytes);
+}
+
+// A file SQLite can only read: its record is carried into a fresh store beside it (the file kept
+// as it was), and saves reach the fresh store.
+TEST_F(SqliteStoreTest, AFileSqliteCanOnlyReadIsCarriedIntoAFreshStore) {
+  for (const char* journal : {"WAL", "DELETE"}) {
+    SCOPED_TRACE(journal);
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
+    log_ = Log();
+    makeRecordFile(path_, journal);
+    makeNewerFormat(path_);
+    const std::string original = readBytes(path_);
+
+    SqliteOpenResult result = open();
+    ASSERT_EQ(result.outcome, SqliteOpenOutcome::movedAside) << result.problem;
+    EXPECT_EQ(result.damagedPath, damagedPath());
+    EXPECT_EQ(result.carriedKeys, 4u);
+    EXPECT_TRUE(readBytes(damagedPath()) == original) << "the file is kept as it was";
+    ASSERT_FALSE(log_.lines().empty());
+    EXPECT_EQ(log_.lines()[0], "key-value store '" + path_ +
+                                   "': SQLite can only read it (a newer file format, or no permission to write it); "
+                                   "moved it aside to '" + damagedPath() + "' and carried its 4 keys into a fresh store");
+    EXPECT_EQ(result.store->read("check"), StoredValue(1));
+    EXPECT_EQ(result.store->read("data_volume"), StoredValue(0.0f));
+    result.store->setInt("data_clear[5]", 1);
+    result.store.reset();
+
+    auto store = openFile();
+    EXPECT_EQ(store->getInt("data_clear[4]"), 1);
+    EXPECT_EQ(store->getInt("data_clear[5]"), 1) << "a save after the carry is kept";
+    EXPECT_EQ(queryRaw(path_, "SELECT typeof(value) FROM kv WHERE key = 'odd'"), "text") << "rows carried as they stood";
+  }
+}
+
+// The same where the player's permissions are what makes the file read-only: a file without
+// write permission is carried into a fresh store beside it; in a folder that cannot be written
+// the record is read and played on in memory, saying so once.
+TEST_F(SqliteStoreTest, AFileOrFolderWithoutWritePermissionStillGivesItsRecord) {
+  const struct {
+    const char* journal;
+    bool folderWritable;
+    const char* outcome;
+    const char* line;  // what the log's one line on it says
+  } cases[] = {
+      {"WAL", true, "moved aside", "and carried its 4 keys into a fresh store"},
+      {"DELETE", true, "moved aside", "and carried its 4 keys into a fresh store"},
+      {"WAL", false, "in memory", ", but its folder cannot be written (cannot move '"},
+      {"DELETE", false, "in memory", ", but its folder cannot be written (cannot move '"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.journal) + (c.folderWritable ? ", file read-only" : ", folder read-only"));
+    fs::permissions(dir_, fs::perms::owner_all);
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
+    makeRecordFile(path_, c.journal);
+    const std::string original = readBytes(path_);
+    if (geteuid() == 0) {
+      ASSERT_EQ(chown(dir_.c_str(), 65534, 65534), 0);
+      ASSERT_EQ(chown(path_.c_str(), 65534, 65534), 0);
+    }
+    fs::permissions(path_, c.folderWritable ? fs::perms::owner_read : fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(dir_, c.folderWritable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_exec);
+
+    const std::string report = inChild(
+        [&] {
+          Log log;
+          SqliteStoreOptions options;
+          options.now = fixedNow();
+          SqliteOpenResult result = SqliteStore::open(path_, log, options);
+          std::string text = std::string(outcomeName(result.outcome)) + "|" + std::to_string(result.carriedKeys) + "|" +
+                             std::to_string(result.store->getInt("data_clear[4]")) + "|";
+          // The last line is what opening says of the file (the text under 'odd' has its own before it).
+          text += log.lines().empty() ? "no log line" : log.lines().back();
+          result.store->setInt("data_clear[5]", 1);
+          result.store.reset();
+          SqliteOpenResult again = SqliteStore::open(path_, log, options);
+          return text + "|" + std::to_string(again.store->getInt("data_clear[5]"));
+        },
+        true);
+    fs::permissions(dir_, fs::perms::owner_all);
+    const std::string start = std::string(c.outcome) + "|4|1|key-value store '" + path_ + "': ";
+    EXPECT_EQ(report.substr(0, start.size()), start) << report;
+    EXPECT_NE(report.find(c.line), std::string::npos) << report;
+    if (c.folderWritable) {
+      EXPECT_EQ(report.substr(report.size() - 2), "|1") << "the save reached the fresh store: " << report;
+      EXPECT_TRUE(readBytes(damagedPath()) == original);
+    } else {
+      EXPECT_NE(report.find("so this run's progress will not be kept|0"), std::string::npos) << report;
+      EXPECT_TRUE(readBytes(path_) == original) << "the file is left as it was";
+    }
+  }
 }
 
 struct DamageCase {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -237,13 +238,64 @@ TEST_F(StaticServerConnectionTest, AtItsCapDropsTheConnectionWaitingLongest) {
   EXPECT_EQ(partial.readResponse().body, "bee");
 }
 
+// One client at its cap: its connection waiting longest makes room for its newcomer; when all of
+// its connections are being answered, the newcomer is turned away; another client is not
+// affected either way.
+TEST_F(StaticServerConnectionTest, AClientAtItsCapMakesRoomOrIsTurnedAwayAndOthersAreNot) {
+  ServerLimits limits;
+  limits.maxPerAddress = 2;
+  limits.sendBuffer = 4096;
+  // Far more than the sockets' buffers hold; sparse, so it costs no disk.
+  {
+    std::ofstream create(temp_.path() / "big.bin");
+  }
+  fs::resize_file(temp_.path() / "big.bin", 64ull * 1024 * 1024);
+  serve(limits);
+
+  RawConnection oldest(server_->port());
+  std::this_thread::sleep_for(100ms);
+  RawConnection waiting(server_->port());
+  std::this_thread::sleep_for(100ms);
+  RawConnection newcomer(server_->port());
+  EXPECT_TRUE(oldest.closedWithin(5s)) << "the longest waiting makes room";
+  newcomer.send(keptAlive("GET", "/b.txt"));
+  EXPECT_EQ(newcomer.readResponse().body, "bee");
+
+  // Both places taken by answers the client does not read.
+  waiting.send(keptAlive("GET", "/big.bin"));
+  newcomer.send(keptAlive("GET", "/big.bin"));
+  std::this_thread::sleep_for(200ms);
+  RawConnection turnedAway(server_->port());
+  EXPECT_TRUE(turnedAway.closedWithin(5s)) << "no place is free for a third";
+
+  RawConnection other(server_->port(), 0, "127.0.0.2");
+  other.send(requestLine("GET", "/index.html"));
+  EXPECT_EQ(other.readResponse().body, kPage) << "another client is served";
+}
+
+// The household defaults bound what connections can hold: a cap on them all, a smaller one for
+// each client, and a send buffer per connection that a slow reader cannot grow.
+TEST_F(StaticServerConnectionTest, TheDefaultsBoundWhatSlowReadersPin) {
+  const ServerLimits limits;
+  EXPECT_LE(limits.maxPerAddress * 4, limits.maxConnections) << "one client takes at most a quarter";
+  EXPECT_GE(limits.maxPerAddress, 16u) << "a few browser tabs of one phone";
+  EXPECT_GT(limits.sendBuffer, 0);
+  EXPECT_LE(static_cast<std::size_t>(limits.sendBuffer) * 2 * limits.maxConnections, 64u * 1024 * 1024);
+  EXPECT_LE(limits.sendStall, 30s);
+}
+
 TEST_F(StaticServerConnectionTest, KeepsAnsweringWhileAThousandIdleAndTwoHundredTrickle) {
   constexpr int kIdle = 1000;
   constexpr int kTrickling = 200;
   // Each connection takes a file on both ends in this process, plus the files being sent.
   const std::size_t files = raiseOpenFileLimit(8192);
   if (files < 2 * (kIdle + kTrickling) + 200) GTEST_SKIP() << "only " << files << " open files allowed";
-  serve();
+  // Caps far above a household's, so that every one of them is held: what is measured is the
+  // loop over many connections, not the caps.
+  ServerLimits limits;
+  limits.maxConnections = 4096;
+  limits.maxPerAddress = 4096;
+  serve(limits);
 
   std::vector<std::unique_ptr<RawConnection>> idle;
   for (int i = 0; i < kIdle; ++i) idle.push_back(std::make_unique<RawConnection>(server_->port()));

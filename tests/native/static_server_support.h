@@ -96,10 +96,21 @@ struct RawResponse {
 // One client connection to 127.0.0.1:port on a bare socket.
 class RawConnection {
  public:
-  // receiveBuffer > 0 sets SO_RCVBUF before connecting (a client that takes little at a time).
-  explicit RawConnection(int port, int receiveBuffer = 0) : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+  // receiveBuffer > 0 sets SO_RCVBUF before connecting (a client that takes little at a time);
+  // from binds the client's side to that loopback address (127.0.0.2: another client).
+  explicit RawConnection(int port, int receiveBuffer = 0, const char* from = nullptr)
+      : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
     if (fd_ < 0) throw std::runtime_error("socket: out of files?");
     if (receiveBuffer > 0) setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof(receiveBuffer));
+    if (from) {
+      sockaddr_in local{};
+      local.sin_family = AF_INET;
+      inet_pton(AF_INET, from, &local.sin_addr);
+      if (bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0) {
+        close(fd_);
+        throw std::runtime_error(std::string("cannot bind a client to ") + from);
+      }
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
