@@ -15,6 +15,8 @@
 
 #include "data/data_code.h"
 #include "game_world.h"
+#include "platform/ad_layout.h"
+#include "platform/ad_touch_router.h"
 #include "platform/ads.h"
 #include "platform/touch_target.h"
 #include "play/play_code.h"
@@ -44,60 +46,35 @@ MemoryStore everyStageOpen() {
   return store;
 }
 
-// The finger on a phone's screen, where the ads are views above the game: a gesture that begins
-// on an ad, or anywhere while an interstitial covers the screen, belongs to the ad to its end and
-// the game never sees it; one pressed and released on the interstitial's close button closes it;
-// a game gesture that an interstitial comes up under is cancelled. (What the desktop and the page
-// do with their own fingers.)
+// The finger on a phone's screen, routed between the game and the ads by the engine's router,
+// as the desktop and the page route theirs; it counts what it did to the ads.
 class FingerOnAds {
  public:
-  explicit FingerOnAds(AdService& ads, int screenWidth) : ads_(ads), screenWidth_(screenWidth) {}
+  explicit FingerOnAds(AdService& ads) : ads_(ads), router_(ads) {}
 
   // The interstitial on screen, if any.
-  std::optional<Rect> interstitial() const {
+  std::optional<AdOnScreen> interstitial() const {
     for (const auto& ad : ads_.onScreen())
-      if (ad.kind == "interstitial") return ad.rect;
+      if (ad.kind == "interstitial") return ad;
     return std::nullopt;
   }
-  // The interstitial's close button: a square of an eighth of the screen's width in its top
-  // right corner, a fortieth of the width in from the edges.
-  Rect closeButton(const Rect& ad) const {
-    const float w = static_cast<float>(screenWidth_);
-    const float side = std::round(w / 8), margin = std::round(w / 40);
-    return {ad.x + ad.w - margin - side, ad.y + margin, side, side};
-  }
 
-  // The touches the game gets this frame for one phase of the finger at p.
-  std::vector<Touch> route(TouchPhase phase, Vec2 p) {
-    std::vector<Touch> out;
-    const std::optional<Rect> covering = interstitial();
+  // The touches the game gets this frame for one phase of the finger at p (none: the finger
+  // rests where it is).
+  std::vector<Touch> route(std::optional<TouchPhase> phase, Vec2 p) {
     if (phase == TouchPhase::Began) {
-      owner_ = Owner::Game;
-      onClose_ = false;
-      if (covering) {
-        owner_ = Owner::Ad;
-        onClose_ = closeButton(*covering).contains(p);
-      } else {
-        for (const auto& ad : ads_.onScreen())
-          if (ad.rect.contains(p)) owner_ = Owner::Ad;
-      }
-      if (owner_ == Owner::Ad) ++adTouches;
-      if (owner_ == Owner::Game) out.push_back({0, phase, p});
-      return out;
+      if (interstitial() || adAt(ads_.onScreen(), p)) ++adTouches;
+      router_.press(p);
+    } else if (phase == TouchPhase::Moved) {
+      router_.move(p);
+    } else if (phase == TouchPhase::Ended) {
+      router_.release(p);
+    } else if (phase == TouchPhase::Canceled) {
+      router_.cancel();
     }
-    if (owner_ == Owner::Game && covering) {
-      // The interstitial came up under the finger: the game's gesture ends here.
-      out.push_back({0, TouchPhase::Canceled, p});
-      owner_ = Owner::Ad;
-      onClose_ = false;
-      return out;
-    }
-    const bool ends = phase == TouchPhase::Ended || phase == TouchPhase::Canceled;
-    if (owner_ == Owner::Game) out.push_back({0, phase, p});
-    if (owner_ == Owner::Ad && phase == TouchPhase::Ended && onClose_ && covering &&
-        closeButton(*covering).contains(p) && ads_.closeInterstitial())
-      ++closedByButton;
-    if (ends) owner_ = Owner::None;
+    const bool covered = interstitial().has_value();
+    std::vector<Touch> out = router_.nextFrame();
+    if (covered && !interstitial()) ++closedByButton;
     return out;
   }
 
@@ -105,11 +82,8 @@ class FingerOnAds {
   int closedByButton = 0;  // interstitials closed by their close button
 
  private:
-  enum class Owner { None, Game, Ad };
   AdService& ads_;
-  int screenWidth_;
-  Owner owner_ = Owner::None;
-  bool onClose_ = false;
+  AdTouchRouter router_;
 };
 
 class Monkey {
@@ -117,7 +91,7 @@ class Monkey {
   // Not strict: a fault is logged and checked after each frame instead of thrown.
   explicit Monkey(std::uint64_t seed)
       : rng_(seed), store_(everyStageOpen()), g_({.standInControllers = false, .store = &store_, .strict = false}),
-        finger_(g_.ads, g_.world->screenWidth()) {
+        finger_(g_.ads) {
     g_.http.respond("http://127.0.0.1:8642/Nokari/php/dataJson.txt", shippedDocument());
   }
 
@@ -138,8 +112,8 @@ class Monkey {
     if (!down_) {
       if (rng_.range(0, 4) == 0) {
         at_ = somewhere();
-        if (const std::optional<Rect> ad = finger_.interstitial(); ad && rng_.range(0, 5) == 0)
-          at_ = finger_.closeButton(*ad).centre();
+        if (const std::optional<AdOnScreen> ad = finger_.interstitial(); ad && rng_.range(0, 5) == 0)
+          at_ = ad->closeButton.centre();
         phase = TouchPhase::Began;
         down_ = true;
       }
@@ -166,7 +140,7 @@ class Monkey {
           break;
       }
     }
-    g_.frame(phase ? finger_.route(*phase, at_) : std::vector<Touch>{});
+    g_.frame(finger_.route(phase, at_));
     const auto& s = g_.hubState();
     if (s.main_state == MainProcessCode::STATE_PLAY) stagesEntered.insert(s.selected_stage);
     duelEntered = duelEntered || s.main_state == MainProcessCode::STATE_GAME2;
