@@ -16,6 +16,7 @@
 #include "intended.h"
 #include "platform/component_registry.h"
 #include "report.h"
+#include "search_threads.h"
 #include "solution_script.h"
 
 #ifndef ESCAPE_ASSETS_DIR
@@ -92,11 +93,15 @@ int main(int argc, char** argv) {
                 << ": solutions are written without the loading screen, and traps may meet them elsewhere\n";
   }
   options.limits = args.limits;
-  // Stages are checked at once, each in worlds of its own, and reported in order.
+  // Stages are checked at once, each in worlds of its own, their searches sharing the threads,
+  // and reported in order.
+  const std::size_t jobs = args.jobs > 0 ? args.jobs : std::max(1u, std::thread::hardware_concurrency());
+  SearchThreads threads(jobs);
+  options.threads = &threads;
   std::vector<StageReport> reports(stages.size());
   std::atomic<std::size_t> next{0};
   std::vector<std::thread> workers;
-  for (std::size_t j = 0; j < std::min(args.jobs, stages.size()); ++j)
+  for (std::size_t j = 0; j < std::min(jobs, stages.size()); ++j)
     workers.emplace_back([&] {
       for (std::size_t i = next++; i < stages.size(); i = next++) reports[i] = checkStage(options, stages[i]);
     });

@@ -80,7 +80,9 @@ never changes anything.
   --scripts DIR     write each stage's solution as DIR/stageN_solution.script with its .store,
                     a playthrough from the stage select for escape-headless (tests/run_script.sh)
   --assets DIR      the game's data folder (default: the build's)
-  --jobs N          check N stages at once (default 2)
+  --jobs N          act on N threads at once: the stages side by side, and each stage's states
+                    and combinations of parts among them (default: one per core); the report
+                    is the same for any N
 
 Exit status: 0 when every stage was searched completely, has a solution that plays as a script,
 and (with --expect) has only the dead ends the table lists; 1 otherwise; 2 for a bad option.

@@ -8,8 +8,11 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <unordered_map>
 
 #include "data/data_code.h"
+#include "search_threads.h"
+#include "search_worlds.h"
 
 namespace escape {
 
@@ -105,8 +108,8 @@ struct UnionFind {
 
 class InParts {
  public:
-  InParts(const CheckWorldOptions& options, int stage, const Limits& limits, const StateGraph& whole, const PartsTuning& tuning)
-      : stage_(stage), limits_(limits), tuning_(tuning), world_(options) {
+  InParts(SearchWorlds& worlds, const Limits& limits, const StateGraph& whole, const PartsTuning& tuning)
+      : stage_(worlds.stage()), limits_(limits), tuning_(tuning), worlds_(worlds), world_(worlds.options()) {
     out_.start = whole.states.front();
     out_.atoms.words = out_.start.fields.size() / sizeof(std::int32_t);
     out_.atoms.objects = out_.start.shown.size();
@@ -243,7 +246,7 @@ class InParts {
       out_.parts[p].search = it->second;
       return true;
     }
-    Explorer ex(world_, stage_, remaining(), SearchMethod::Restore);
+    Explorer ex(world_, stage_, remaining(), SearchMethod::Restore, &worlds_);
     ex.keepTried = true;
     ex.consider = [&](const Action& a) {
       auto q = partOf(a);
@@ -398,6 +401,13 @@ class InParts {
     bool available = false;
   };
   Try tryAt(Room& room, const RoomState& x, const Action& a) {
+    if (const Try* made = madeAhead(x, a)) {
+      if (made->available) {
+        ++out_.actionsTried;
+        out_.frames += made->result.frames;
+      }
+      return *made;
+    }
     Try t;
     room.restore(x);
     t.available = room.offers(a);
@@ -405,6 +415,73 @@ class InParts {
     t.result = room.act(a);
     ++out_.actionsTried;
     out_.frames += t.result.frames;
+    if (t.result.outcome == Outcome::Settled) t.after = room.read();
+    return t;
+  }
+
+  // ---- tries made ahead
+
+  // The tries a loop is about to make, in its order: tryAt takes them from helper worlds, which
+  // make them a piece at a time, at once, as the loop comes to them. What the loop does with
+  // each (and what it counts) stays the loop's, in its order.
+  struct Ahead {
+    std::vector<std::pair<RoomState, Action>> list;
+    std::unordered_map<std::string, std::size_t> where;  // first index in list of each try
+    std::size_t made = 0;                                // list[0, made) are made
+    std::unordered_map<std::string, Try> ready;
+  };
+  Ahead ahead_;
+
+  static std::string tryKey(const RoomState& x, const Action& a) {
+    std::string k = x.key();
+    for (bool b : x.shown) k.push_back(b ? '1' : '0');
+    k.append(reinterpret_cast<const char*>(&a.event), sizeof a.event);
+    k.append(reinterpret_cast<const char*>(&a.item), sizeof a.item);
+    return k;
+  }
+
+  void plan(std::vector<std::pair<RoomState, Action>> list) {
+    ahead_ = Ahead{};
+    ahead_.list = std::move(list);
+    for (std::size_t i = 0; i < ahead_.list.size(); ++i)
+      ahead_.where.emplace(tryKey(ahead_.list[i].first, ahead_.list[i].second), i);
+  }
+
+  // Tries the helper worlds make at once, at most (so that a loop that stops early has not
+  // waited on many more).
+  std::size_t piece() const { return 32 * std::max<std::size_t>(1, worlds_.threads()); }
+
+  // The try of a from x when it was planned: made now with the next piece if it was not yet.
+  const Try* madeAhead(const RoomState& x, const Action& a) {
+    if (ahead_.list.empty()) return nullptr;
+    const std::string key = tryKey(x, a);
+    auto it = ahead_.ready.find(key);
+    if (it != ahead_.ready.end()) return &it->second;
+    auto w = ahead_.where.find(key);
+    if (w == ahead_.where.end() || w->second < ahead_.made) return nullptr;
+    const std::size_t from = w->second, to = std::min(ahead_.list.size(), from + piece());
+    std::vector<Try> made(to - from);
+    std::vector<char> done(to - from, 0);
+    worlds_.forEach(to - from, [&](std::size_t i, SearchWorlds::Seat& seat) {
+      if (!seat.room) return;  // tried again here, where the failure shows
+      const auto& [state, action] = ahead_.list[from + i];
+      made[i] = tryIn(*seat.room, state, action);
+      done[i] = 1;
+    });
+    for (std::size_t i = 0; i < made.size(); ++i)
+      if (done[i]) ahead_.ready.emplace(tryKey(ahead_.list[from + i].first, ahead_.list[from + i].second), std::move(made[i]));
+    ahead_.made = to;
+    it = ahead_.ready.find(key);
+    return it == ahead_.ready.end() ? nullptr : &it->second;
+  }
+
+  // What a from x does in room, uncounted.
+  static Try tryIn(Room& room, const RoomState& x, const Action& a) {
+    Try t;
+    room.restore(x);
+    t.available = room.offers(a);
+    if (!t.available) return t;
+    t.result = room.act(a);
     if (t.result.outcome == Outcome::Settled) t.after = room.read();
     return t;
   }
@@ -488,13 +565,27 @@ class InParts {
       std::size_t tuples = 0;
       for (std::size_t q = 0; q < out_.parts.size(); ++q)
         if (q != p) tuples = std::max(tuples, covers[q].size());
+      auto context = [&](std::int32_t v, std::size_t k) {
+        std::vector<std::int32_t> nodes(out_.parts.size(), 0);
+        for (std::size_t q = 0; q < out_.parts.size(); ++q)
+          if (q != p && !covers[q].empty()) nodes[q] = covers[q][k % covers[q].size()];
+        nodes[p] = v;
+        return nodes;
+      };
+      {
+        std::vector<std::pair<RoomState, Action>> tries;
+        for (std::int32_t v : checked(p))
+          for (std::size_t k = 0; k < tuples; ++k) {
+            const RoomState x = out_.compose(context(v, k));
+            for (const Action& a : actionsIn(x))
+              if (auto q = partOf(a); !q || *q == p) tries.push_back({x, a});
+          }
+        plan(std::move(tries));
+      }
       for (std::int32_t v : checked(p)) {
         for (std::size_t k = 0; k < tuples; ++k) {
           if (overTime()) return fail(std::string());
-          std::vector<std::int32_t> nodes(out_.parts.size(), 0);
-          for (std::size_t q = 0; q < out_.parts.size(); ++q)
-            if (q != p && !covers[q].empty()) nodes[q] = covers[q][k % covers[q].size()];
-          nodes[p] = v;
+          const std::vector<std::int32_t> nodes = context(v, k);
           ++out_.checks;
           if (!agrees(room, nodes)) return join(p, blame(room, p, nodes, nullptr), out_.compose(nodes), "putting it together");
           const RoomState x = out_.compose(nodes);
@@ -583,6 +674,7 @@ class InParts {
           sample.push_back(e.anchor[p]);
         }
         bool matters = false;
+        planEndings(e, p, sample);
         for (std::int32_t q : sample) {
           if (overTime()) return fail(std::string());
           std::vector<std::int32_t> nodes = e.anchor;
@@ -597,6 +689,11 @@ class InParts {
           if (o != e.outcome) matters = true;
         }
         if (!matters) continue;
+        if (n > tuning_.endingAll) {
+          std::vector<std::int32_t> all(n);
+          std::iota(all.begin(), all.end(), 0);
+          planEndings(e, p, all);
+        }
         for (std::int32_t q = 0; q < static_cast<std::int32_t>(n) && n > tuning_.endingAll; ++q) {
           if (overTime()) return fail(std::string());
           std::vector<std::int32_t> nodes = e.anchor;
@@ -613,6 +710,7 @@ class InParts {
         return true;
       }
       // Where it ends must be the product of where it ends part by part.
+      std::vector<std::pair<std::vector<std::int32_t>, bool>> combinations;
       for (std::size_t k = 0; k < tuning_.endingChecks && e.parts.size() > 1; ++k) {
         std::vector<std::int32_t> nodes = e.anchor;
         bool predicted = true;
@@ -622,6 +720,14 @@ class InParts {
           nodes[p] = static_cast<std::int32_t>(random() % n);
           predicted = predicted && e.ends[i][static_cast<std::size_t>(nodes[p])];
         }
+        combinations.push_back({std::move(nodes), predicted});
+      }
+      {
+        std::vector<std::pair<RoomState, Action>> tries;
+        for (const auto& c : combinations) tries.push_back({out_.compose(c.first), e.action});
+        plan(std::move(tries));
+      }
+      for (const auto& [nodes, predicted] : combinations) {
         ++out_.checks;
         if ((endingAt(room, nodes, e.action) == e.outcome) != predicted) {
           joinParts(e.parts);
@@ -632,6 +738,17 @@ class InParts {
       out_.endings.push_back(std::move(e));
     }
     return true;
+  }
+
+  // Plans the tries of e's action from the anchor with part p at each of nodes.
+  void planEndings(const EndingAction& e, std::size_t p, const std::vector<std::int32_t>& nodes) {
+    std::vector<std::pair<RoomState, Action>> tries;
+    for (std::int32_t q : nodes) {
+      std::vector<std::int32_t> at = e.anchor;
+      at[p] = q;
+      tries.push_back({out_.compose(at), e.action});
+    }
+    plan(std::move(tries));
   }
 
   void joinAll() {
@@ -665,6 +782,7 @@ class InParts {
   int stage_;
   Limits limits_;
   PartsTuning tuning_;
+  SearchWorlds& worlds_;
   CheckWorld world_;
   Clock::time_point began_;
   UnionFind uf_;
@@ -677,9 +795,8 @@ class InParts {
 
 }  // namespace
 
-PartsResult searchInParts(const CheckWorldOptions& options, int stage, const Limits& limits, const StateGraph& whole,
-                          const PartsTuning& tuning) {
-  return InParts(options, stage, limits, whole, tuning).run();
+PartsResult searchInParts(SearchWorlds& worlds, const Limits& limits, const StateGraph& whole, const PartsTuning& tuning) {
+  return InParts(worlds, limits, whole, tuning).run();
 }
 
 }  // namespace escape
