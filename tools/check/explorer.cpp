@@ -93,6 +93,7 @@ struct Explorer::Impl {
     x.startFailure = putBack(worlds, seat, method, s, path, x.startFrames);
     if (!x.startFailure.empty()) return x;
     x.offered = seat.room->actions();
+    const std::string key = s.key();
     bool in = true;
     for (const Action& a : actions) {
       Tried t;
@@ -109,7 +110,7 @@ struct Explorer::Impl {
       if (t.result.outcome == Outcome::Settled) {
         t.after = seat.room->read();
         // Unchanged, the room stays in the state unless a scene left other objects shown.
-        in = t.after.key() == s.key() && t.after.shown == s.shown;
+        in = t.after.shown == s.shown && t.after.key() == key;
       } else {
         in = t.result.outcome == Outcome::Untouchable;  // nothing was touched
       }
@@ -140,9 +141,9 @@ struct Explorer::Impl {
     return true;
   }
 
-  // Takes how action a ended from node into the graph (after: the state it settled in). False
-  // when the search must stop.
-  bool record(std::int32_t node, const Action& a, const Result& r, RoomState after) {
+  // Takes how action a ended from node (whose key is fromKey) into the graph (after: the state it
+  // settled in). False when the search must stop.
+  bool record(std::int32_t node, const std::string& fromKey, const Action& a, const Result& r, RoomState after) {
     const std::uint16_t ai = g.intern(a);
     ++out.actionsTried;
     out.frames += r.frames;
@@ -158,7 +159,8 @@ struct Explorer::Impl {
         return true;
       case Outcome::Settled: {
         const RoomState& from = g.states[static_cast<std::size_t>(node)];
-        if (after.key() == from.key()) {
+        std::string key = after.key();
+        if (key == fromKey) {
           note(Outcome::Settled, node);
           return true;
         }
@@ -166,12 +168,12 @@ struct Explorer::Impl {
           stopped = true;
           return false;
         }
-        const bool known = g.index.contains(after.key());
+        const bool known = g.index.contains(key);
         if (!known && g.states.size() >= e.limits_.maxStates) {
           out.completion = Completion::StateCap;
           return false;
         }
-        auto [to, added] = g.add(std::move(after), node, ai);
+        auto [to, added] = g.add(std::move(after), node, ai, std::move(key));
         g.moves[static_cast<std::size_t>(node)].push_back({ai, Outcome::Settled, to});
         note(Outcome::Settled, to);
         g.effective[ai] = true;
@@ -194,17 +196,16 @@ struct Explorer::Impl {
   }
 
   // Tries a from node in the search's own world. False when the search must stop.
-  bool tryAction(std::int32_t node, const Action& a) {
+  bool tryAction(std::int32_t node, const std::string& fromKey, const Action& a) {
     Result r = e.room_->act(a);
     RoomState after;
     bool stays = r.outcome == Outcome::Untouchable;
     if (r.outcome == Outcome::Settled) {
       after = e.room_->read();
-      const RoomState& from = g.states[static_cast<std::size_t>(node)];
-      stays = after.key() == from.key() && after.shown == from.shown;
+      stays = after.shown == g.states[static_cast<std::size_t>(node)].shown && after.key() == fromKey;
     }
     if (!stays) current = -1;
-    return record(node, a, r, std::move(after));
+    return record(node, fromKey, a, r, std::move(after));
   }
 
   bool wanted(const Action& a) const { return !e.consider || e.consider(a); }
@@ -215,6 +216,7 @@ struct Explorer::Impl {
   bool merge(std::int32_t node, Explored& x) {
     out.frames += x.startFrames;
     if (!x.startFailure.empty()) return fail(x.startFailure);
+    const std::string fromKey = g.states[static_cast<std::size_t>(node)].key();
     std::size_t k = 0;
     for (std::size_t i = 0; i < x.offered.size(); ++i) {
       const Action& a = x.offered[i];
@@ -224,14 +226,14 @@ struct Explorer::Impl {
         for (std::size_t j = i; j < x.offered.size(); ++j) {
           const Action& b = x.offered[j];
           if (!wanted(b)) continue;
-          if (!reach(node) || !tryAction(node, b)) return false;
+          if (!reach(node) || !tryAction(node, fromKey, b)) return false;
         }
         return true;
       }
       Tried& t = x.tried[k++];
       out.frames += t.reachFrames;
       if (!t.reachFailure.empty()) return fail(t.reachFailure);
-      if (!record(node, a, t.result, std::move(t.after))) return false;
+      if (!record(node, fromKey, a, t.result, std::move(t.after))) return false;
     }
     return true;
   }

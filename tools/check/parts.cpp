@@ -45,8 +45,17 @@ std::vector<std::size_t> AtomSpace::diff(const RoomState& a, const RoomState& b)
   for (std::int32_t item : a.items) itemAtom(item);
   for (std::int32_t item : b.items) itemAtom(item);
   std::vector<std::size_t> out;
-  for (std::size_t atom = 0; atom < size(); ++atom)
-    if (value(a, atom) != value(b, atom)) out.push_back(atom);
+  // The words and the flags side by side; the item counts one by one.
+  for (std::size_t w = 0; w < words; ++w)
+    if (std::memcmp(a.fields.data() + w * sizeof(std::int32_t), b.fields.data() + w * sizeof(std::int32_t), sizeof(std::int32_t)) != 0)
+      out.push_back(w);
+  for (std::size_t t = 0; t < static_cast<std::size_t>(kEventTargets); ++t)
+    if (a.live[t] != b.live[t]) out.push_back(words + t);
+  for (std::size_t o = 0; o < objects; ++o)
+    if (a.shown[o] != b.shown[o]) out.push_back(words + kEventTargets + o);
+  if (a.items != b.items)
+    for (std::size_t atom = words + kEventTargets + objects; atom < size(); ++atom)
+      if (value(a, atom) != value(b, atom)) out.push_back(atom);
   return out;
 }
 
@@ -126,6 +135,7 @@ class InParts {
       const std::vector<std::size_t> roots = partRoots();
       if (roots.size() < 2) return refuse("its actions do not fall into independent parts");
       out_.parts.assign(roots.size(), {});
+      covers_.clear();
       out_.endings.clear();
       seenEndings_.clear();
       for (std::size_t atom = 0; atom < out_.atoms.size(); ++atom)
@@ -351,26 +361,44 @@ class InParts {
 
   // ---- putting parts together
 
-  // Some states of part p so that each atom of p takes each of its values in at least one.
-  std::vector<std::int32_t> cover(std::size_t p) {
+  // Some states of part p so that each atom of p takes each of its values in at least one: the
+  // start's values are taken; then, greedily, the first state that takes the most values not yet
+  // taken, until every value is. Kept for the round (the parts' searches are done by then).
+  const std::vector<std::int32_t>& cover(std::size_t p) {
+    if (covers_.size() != out_.parts.size()) covers_.assign(out_.parts.size(), std::nullopt);
+    if (covers_[p]) return *covers_[p];
     const auto& states = out_.parts[p].search.graph.states;
-    std::set<std::pair<std::size_t, std::int32_t>> open;
-    for (const RoomState& s : states)
-      for (std::size_t atom : out_.parts[p].atoms) open.insert({atom, out_.atoms.value(s, atom)});
-    for (std::size_t atom : out_.parts[p].atoms) open.erase({atom, out_.atoms.value(states.front(), atom)});
+    const auto& atoms = out_.parts[p].atoms;
+    // Each state's values as numbers of (atom, value) pairs.
+    const std::size_t width = atoms.size();
+    std::vector<std::uint32_t> pairs(states.size() * width);
+    std::map<std::pair<std::size_t, std::int32_t>, std::uint32_t> number;
+    for (std::size_t n = 0; n < states.size(); ++n)
+      for (std::size_t j = 0; j < width; ++j) {
+        auto [it, added] = number.try_emplace({j, out_.atoms.value(states[n], atoms[j])}, static_cast<std::uint32_t>(number.size()));
+        pairs[n * width + j] = it->second;
+      }
+    std::vector<char> open(number.size(), 1);
+    std::size_t left = number.size();
+    auto take = [&](std::size_t n) {
+      for (std::size_t j = 0; j < width; ++j)
+        if (char& o = open[pairs[n * width + j]]; o) o = 0, --left;
+    };
     std::vector<std::int32_t> chosen;
-    while (!open.empty()) {
+    if (!states.empty()) take(0);
+    while (left > 0) {
       std::size_t best = 0, bestGain = 0;
       for (std::size_t n = 0; n < states.size(); ++n) {
         std::size_t gain = 0;
-        for (std::size_t atom : out_.parts[p].atoms) gain += open.count({atom, out_.atoms.value(states[n], atom)});
+        for (std::size_t j = 0; j < width; ++j) gain += static_cast<std::size_t>(open[pairs[n * width + j]]);
         if (gain > bestGain) best = n, bestGain = gain;
       }
       if (bestGain == 0) break;
       chosen.push_back(static_cast<std::int32_t>(best));
-      for (std::size_t atom : out_.parts[p].atoms) open.erase({atom, out_.atoms.value(states[best], atom)});
+      take(best);
     }
-    return chosen;
+    covers_[p] = std::move(chosen);
+    return *covers_[p];
   }
 
   // The states of part p to check: all of a small part; of a large one its start, those where
@@ -426,53 +454,41 @@ class InParts {
   // each (and what it counts) stays the loop's, in its order.
   struct Ahead {
     std::vector<std::pair<RoomState, Action>> list;
-    std::unordered_map<std::string, std::size_t> where;  // first index in list of each try
-    std::size_t made = 0;                                // list[0, made) are made
-    std::unordered_map<std::string, Try> ready;
+    std::vector<std::optional<Try>> made;
+    std::size_t next = 0;  // the try the loop is expected to ask for next
   };
   Ahead ahead_;
-
-  static std::string tryKey(const RoomState& x, const Action& a) {
-    std::string k = x.key();
-    for (bool b : x.shown) k.push_back(b ? '1' : '0');
-    k.append(reinterpret_cast<const char*>(&a.event), sizeof a.event);
-    k.append(reinterpret_cast<const char*>(&a.item), sizeof a.item);
-    return k;
-  }
 
   void plan(std::vector<std::pair<RoomState, Action>> list) {
     ahead_ = Ahead{};
     ahead_.list = std::move(list);
-    for (std::size_t i = 0; i < ahead_.list.size(); ++i)
-      ahead_.where.emplace(tryKey(ahead_.list[i].first, ahead_.list[i].second), i);
+    ahead_.made.resize(ahead_.list.size());
   }
 
   // Tries the helper worlds make at once, at most (so that a loop that stops early has not
   // waited on many more).
   std::size_t piece() const { return 32 * std::max<std::size_t>(1, worlds_.threads()); }
 
-  // The try of a from x when it was planned: made now with the next piece if it was not yet.
+  // How far ahead of the expected try a loop's try is looked for (a loop may leave out a try
+  // the plan has, where the room offers other actions than its state says).
+  static constexpr std::size_t kLookAhead = 64;
+
+  // The planned try of a from x, made now with the next piece when it was not yet; null for a
+  // try the plan does not have there.
   const Try* madeAhead(const RoomState& x, const Action& a) {
-    if (ahead_.list.empty()) return nullptr;
-    const std::string key = tryKey(x, a);
-    auto it = ahead_.ready.find(key);
-    if (it != ahead_.ready.end()) return &it->second;
-    auto w = ahead_.where.find(key);
-    if (w == ahead_.where.end() || w->second < ahead_.made) return nullptr;
-    const std::size_t from = w->second, to = std::min(ahead_.list.size(), from + piece());
-    std::vector<Try> made(to - from);
-    std::vector<char> done(to - from, 0);
-    worlds_.forEach(to - from, [&](std::size_t i, SearchWorlds::Seat& seat) {
-      if (!seat.room) return;  // tried again here, where the failure shows
-      const auto& [state, action] = ahead_.list[from + i];
-      made[i] = tryIn(*seat.room, state, action);
-      done[i] = 1;
-    });
-    for (std::size_t i = 0; i < made.size(); ++i)
-      if (done[i]) ahead_.ready.emplace(tryKey(ahead_.list[from + i].first, ahead_.list[from + i].second), std::move(made[i]));
-    ahead_.made = to;
-    it = ahead_.ready.find(key);
-    return it == ahead_.ready.end() ? nullptr : &it->second;
+    const auto& list = ahead_.list;
+    std::size_t i = ahead_.next;
+    while (i < list.size() && i < ahead_.next + kLookAhead && !(list[i].second == a && list[i].first == x)) ++i;
+    if (i >= list.size() || i >= ahead_.next + kLookAhead) return nullptr;
+    ahead_.next = i + 1;
+    if (!ahead_.made[i]) {
+      const std::size_t to = std::min(list.size(), i + piece());
+      worlds_.forEach(to - i, [&](std::size_t k, SearchWorlds::Seat& seat) {
+        if (!seat.room) return;  // tried again here, where the failure shows
+        ahead_.made[i + k] = tryIn(*seat.room, list[i + k].first, list[i + k].second);
+      });
+    }
+    return ahead_.made[i] ? &*ahead_.made[i] : nullptr;
   }
 
   // What a from x does in room, uncounted.
@@ -790,6 +806,7 @@ class InParts {
   std::vector<std::pair<Action, std::size_t>> labels_;
   std::vector<Seen> seenEndings_;
   std::map<std::string, SearchResult> searched_;  // part searches by signature
+  std::vector<std::optional<std::vector<std::int32_t>>> covers_;  // this round's, by part
   PartsResult out_;
 };
 

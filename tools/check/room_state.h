@@ -28,6 +28,8 @@ struct RoomState {
   std::string describe() const;
   // The fields as 32-bit ints (empty when they are not a whole number of them).
   std::vector<std::int32_t> words() const;
+
+  friend bool operator==(const RoomState&, const RoomState&) = default;
 };
 
 }  // namespace escape
