@@ -11,8 +11,10 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 
 #include "platform/component.h"
+#include "platform/object_id.h"
 
 namespace escape {
 
@@ -95,6 +97,11 @@ class StageScript : public Component {
 
   MainProcessCode* mainProcessCode() { return links().mainProcessCode; }
   PlayCode* playCode() { return links().playCode; }
+
+ private:
+  // What getObj found, by the name asked for: updateObj asks for the same objects every frame,
+  // and a path walk compares names all the way down. One destroyed since is looked up again.
+  mutable std::unordered_map<std::string, ObjectId> found_;
 };
 
 }  // namespace escape
