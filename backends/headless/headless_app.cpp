@@ -48,10 +48,8 @@ int runHeadless(const Options& options, const std::string& scriptText, const Hea
   CurlHttpClient http;
   SystemDateTime clock;
 
-  Services services;
+  Services services{.http = &http, .dateTime = &clock};  // the store follows the world
   device->fill(services);
-  services.http = &http;
-  services.dateTime = &clock;
 
   WorldConfig config;
   config.assetsDir = options.assetsDir;

@@ -70,17 +70,9 @@ class WebApp {
     journal_.setSink([](const JournalEntry& e) {
       if (e.member == "log" && e.value.is_string()) consoleLine(e.value.get<std::string>());
     });
-    Services services;
-    services.journal = &journal_;
-    services.http = &http_;
-    services.audio = &audio_;
-    services.app = &app_;
-    services.ads = &ads_;
-    services.analytics = &analytics_;
-    services.remoteSettings = &remote_;
-    services.notifications = &notifications_;
-    services.share = &share_;
-    services.dateTime = &clock_;
+    const Services services{.journal = &journal_, .http = &http_, .audio = &audio_, .app = &app_, .ads = &ads_,
+                           .analytics = &analytics_, .remoteSettings = &remote_, .notifications = &notifications_,
+                           .share = &share_, .dateTime = &clock_};
 
     WorldConfig config;
     config.assetsDir = "/assets";

@@ -54,6 +54,9 @@ struct WorldConfig {
 
 class World {
  public:
+  // Every service must be set but the store, which may follow (setStore) since opening it
+  // reports into this world's log; a bundle that lacks one is refused naming what it lacks
+  // (std::invalid_argument).
   World(WorldConfig config, Services services);
   ~World();
   World(const World&) = delete;
@@ -70,7 +73,8 @@ class World {
   // level); creation steps run at once when it is active. A template that cannot be read is a
   // fault naming the file, the tree path and the field; the result is then nullptr.
   GameObject* instantiate(std::string_view resourcePath, GameObject* parent = nullptr);
-  // Builds the scene file (its top-level objects), then runs creation steps in tree order.
+  // Builds the scene file (its top-level objects), then runs creation steps in tree order. False,
+  // after a fault, when it cannot be read or the world has no store yet.
   bool loadScene(std::string_view resourcePath = "scene");
   // Marks obj and everything below it; it stops being live at once and is removed at the end of
   // the frame. Harmless on nullptr or an object already marked.
@@ -101,7 +105,8 @@ class World {
 
   // ---- calls by name
   // Calls component's method `method` once, delay seconds from now (scaled time). Several may be
-  // pending; each runs once; none runs after the component's object is destroyed.
+  // pending; each runs once; none runs after the component's object is destroyed. A name that no
+  // row of its methods() holds is the component's to answer (Component::callNamed).
   void invoke(Component& component, std::string_view method, float delay);
   // Cancels the pending calls of component (of one method, or all when method is empty).
   void cancelInvoke(Component& component, std::string_view method = {});
@@ -128,7 +133,8 @@ class World {
 
   // ---- services and diagnostics
   const Services& services() const { return services_; }
-  // Sets the progress store after construction (a store that logs into this world's log).
+  // Sets the progress store after construction (a store that logs into this world's log); a
+  // scene loaded without one is a fault.
   void setStore(KeyValueStore* store) { services_.store = store; }
   Log& log() { return log_; }
   Journal& journal() { return *services_.journal; }
@@ -171,8 +177,11 @@ class World {
     ObjectId object;
     Component* component;  // valid while object resolves
     const Method* method;
+    std::string named;  // a call the component answered by this name (callNamed): method takes it
     double due;
     std::uint64_t seq;
+
+    std::string_view name() const { return named.empty() ? method->name : std::string_view(named); }
   };
 
   template <class F> static void walkLive(const GameObject& o, F& visit, std::uint32_t& index) {

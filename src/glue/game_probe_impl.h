@@ -1,0 +1,14 @@
+#pragma once
+// The game's answers to the tools that run it (platform/game_probe.h): the hub's main state and
+// fade, the play screen's inventory and pages, the screens' and overlays' base objects, the duel.
+#include <memory>
+
+#include "platform/game_probe.h"
+
+namespace escape {
+
+class World;
+
+std::unique_ptr<GameProbe> makeGameProbe(World& world);
+
+}  // namespace escape
