@@ -53,7 +53,7 @@ std::variant<DesktopOptions, std::string> parseDesktopOptions(int argc, const ch
       value = a.substr(eq + 1);
       inlineValue = true;
     }
-    if (name != "--data-host" && name != "--assets" && name != "--save" && name != "--script") {
+    if (name != "--data-host" && name != "--assets" && name != "--save" && name != "--script" && name != "--shots") {
       if (a.rfind("-", 0) == 0) return "unknown option " + quote(a);
       return "unexpected argument " + quote(a) + " (escape takes options only)";
     }
@@ -69,6 +69,8 @@ std::variant<DesktopOptions, std::string> parseDesktopOptions(int argc, const ch
       o.assetsDir = value;
     } else if (name == "--script") {
       o.scriptPath = value;
+    } else if (name == "--shots") {
+      o.shotsDir = value;
     } else {
       o.savePath = value;
     }
@@ -89,6 +91,8 @@ std::string desktopHelpText() {
          "                         $XDG_DATA_HOME/escape/progress.sqlite (~/.local/share/escape/...)\n"
          "  --script FILE          play FILE (escape-headless's script language) in the window on\n"
          "                         simulated time and exit with its status (what it costs to play)\n"
+         "  --shots DIR            folder for the script's `screenshot NAME` (default ./shots): NAME.png,\n"
+         "                         the window's picture at its size, as escape-headless draws it\n"
          "  --help, -h             this help\n";
 }
 

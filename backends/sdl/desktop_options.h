@@ -16,6 +16,8 @@ struct DesktopOptions {
   // A script of escape-headless's language to play in the window on simulated time, exiting with
   // its status; empty: the player plays.
   std::string scriptPath;
+  // Where the script's `screenshot NAME` writes NAME.png (made when the script takes one).
+  std::string shotsDir = "shots";
   // The window's first size, in window coordinates.
   int windowWidth = 450, windowHeight = 800;
   // --help or -h: print the help and exit 0.

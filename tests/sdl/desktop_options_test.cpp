@@ -39,6 +39,11 @@ TEST(DesktopOptions, ValuesOverrideTheDefaults) {
        })},
       {{"--save", "a", "--save", "b"}, with([](auto& o) { o.savePath = "b"; })},
       {{"--script=play.script"}, with([](auto& o) { o.scriptPath = "play.script"; })},
+      {{"--script", "play.script", "--shots", "out/shots"},
+       with([](auto& o) {
+         o.scriptPath = "play.script";
+         o.shotsDir = "out/shots";
+       })},
       {{"--bogus", "--help"}, with([](auto& o) { o.help = true; })},
   };
   for (const auto& c : cases) {
@@ -71,7 +76,7 @@ TEST(DesktopOptions, MistakesNameTheOptionAndTheValue) {
 
 TEST(DesktopOptions, HelpNamesEveryOption) {
   const std::string help = desktopHelpText();
-  for (const char* o : {"--data-host", "--assets", "--save", "--script", "--help"}) EXPECT_NE(help.find(o), std::string::npos) << o;
+  for (const char* o : {"--data-host", "--assets", "--save", "--script", "--shots", "--help"}) EXPECT_NE(help.find(o), std::string::npos) << o;
 }
 
 }  // namespace
