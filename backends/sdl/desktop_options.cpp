@@ -46,6 +46,10 @@ std::variant<DesktopOptions, std::string> parseDesktopOptions(int argc, const ch
   }
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
+    if (a == "--verbose") {
+      o.verbose = true;
+      continue;
+    }
     std::string_view name = a, value;
     bool inlineValue = false;
     if (auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string_view::npos) {
@@ -93,6 +97,7 @@ std::string desktopHelpText() {
          "                         simulated time and exit with its status (what it costs to play)\n"
          "  --shots DIR            folder for the script's `screenshot NAME` (default ./shots): NAME.png,\n"
          "                         the window's picture at its size, as escape-headless draws it\n"
+         "  --verbose              print a line for every sound the game starts too\n"
          "  --help, -h             this help\n";
 }
 

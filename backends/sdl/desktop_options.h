@@ -20,6 +20,8 @@ struct DesktopOptions {
   std::string shotsDir = "shots";
   // The window's first size, in window coordinates.
   int windowWidth = 450, windowHeight = 800;
+  // --verbose: print a line for every clip the game starts too.
+  bool verbose = false;
   // --help or -h: print the help and exit 0.
   bool help = false;
 

@@ -44,6 +44,11 @@ TEST(DesktopOptions, ValuesOverrideTheDefaults) {
          o.scriptPath = "play.script";
          o.shotsDir = "out/shots";
        })},
+      {{"--verbose", "--save", "p"},
+       with([](auto& o) {
+         o.verbose = true;
+         o.savePath = "p";
+       })},
       {{"--bogus", "--help"}, with([](auto& o) { o.help = true; })},
   };
   for (const auto& c : cases) {
@@ -76,7 +81,7 @@ TEST(DesktopOptions, MistakesNameTheOptionAndTheValue) {
 
 TEST(DesktopOptions, HelpNamesEveryOption) {
   const std::string help = desktopHelpText();
-  for (const char* o : {"--data-host", "--assets", "--save", "--script", "--shots", "--help"}) EXPECT_NE(help.find(o), std::string::npos) << o;
+  for (const char* o : {"--data-host", "--assets", "--save", "--script", "--shots", "--verbose", "--help"}) EXPECT_NE(help.find(o), std::string::npos) << o;
 }
 
 }  // namespace
