@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # One entry point for everything: set-up, build, test, play.
-#   ./run.sh play    set up, build and start the game
+#   ./run.sh play    set up, build and start the game (--port N: its data server's port, default 8642)
 #   ./run.sh test    set up, build and run every test (plain, then under ASan+UBSan)
 #                    (--repeat N: the native tests N times in parallel, listing any that failed once)
 #   ./run.sh build   build only
@@ -170,22 +170,38 @@ case "$cmd" in
     build-fuzz/bin/document_fuzzer -max_total_time="${1:-60}" -max_len=65536 build-fuzz/corpus
     ;;
   play)
-    # With a display: the local data server (unless one already answers on its port), then the
-    # game in its window (arguments go to escape: --save FILE, --assets DIR); the server stops
-    # when the game ends. Without one: the browser game, built when needed and served with its
-    # data from one origin until Ctrl-C (arguments go to escape-server: --host 0.0.0.0 serves it
-    # to a phone on this network).
+    # With a display: the local data server, then the game in its window (arguments go to
+    # escape: --save FILE, --assets DIR); the server stops when the game ends. Without one: the
+    # browser game, built when needed and served with its data from one origin until Ctrl-C
+    # (arguments go to escape-server: --host 0.0.0.0 serves it to a phone on this network).
+    # In both, --port N is the data server's port (default 8642), refused when something else
+    # already answers there.
+    port=8642 args=()
+    while [ $# -gt 0 ]; do
+      case "$1" in
+        --port) port=${2:-}; shift $(($# > 1 ? 2 : 1)) ;;
+        --port=*) port=${1#--port=}; shift ;;
+        *) args+=("$1"); shift ;;
+      esac
+    done
+    if ! [[ "$port" =~ ^[0-9]+$ ]] || [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; then
+      echo "run.sh play: --port needs a port number from 1 to 65535, got \"$port\"" >&2
+      exit 2
+    fi
+    if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+      echo "run.sh play: something already answers on port $port (another program, or an escape-server still" \
+        "running): stop it, or choose another port with --port N" >&2
+      exit 1
+    fi
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
       setup "${WEB_PACKAGES[@]}"
       build_server
       build_web
-      host=127.0.0.1 port=8642 args=("$@")
+      host=127.0.0.1
       for ((i = 0; i < ${#args[@]}; i++)); do
         case "${args[$i]}" in
           --host) host=${args[$((i + 1))]:-$host} ;;
           --host=*) host=${args[$i]#--host=} ;;
-          --port) port=${args[$((i + 1))]:-$port} ;;
-          --port=*) port=${args[$i]#--port=} ;;
         esac
       done
       echo
@@ -198,18 +214,20 @@ case "$cmd" in
       fi
       echo "Ctrl-C stops the server."
       echo
-      exec build/bin/escape-server --host "$host" --port "$port" --root build-web/site "$@"
+      exec build/bin/escape-server --host "$host" --port "$port" --root build-web/site "${args[@]}"
     fi
     setup
     build build
-    server_pid=
-    if ! (exec 3<>/dev/tcp/127.0.0.1/8642) 2>/dev/null; then
-      build/bin/escape-server --host 127.0.0.1 --port 8642 &
-      server_pid=$!
-      trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; wait 2>/dev/null' EXIT
-      sleep 0.3
-    fi
-    build/bin/escape --data-host 127.0.0.1:8642 "$@"
+    build/bin/escape-server --host 127.0.0.1 --port "$port" &
+    server_pid=$!
+    trap 'kill "$server_pid" 2>/dev/null; wait 2>/dev/null' EXIT
+    # Until it answers, or gives up (it says why).
+    for _ in $(seq 1 100); do
+      (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
+      kill -0 "$server_pid" 2>/dev/null || exit 1
+      sleep 0.05
+    done
+    build/bin/escape --data-host "127.0.0.1:$port" "${args[@]}"
     ;;
   *)
     sed -n '2,10p' "$0"
