@@ -256,10 +256,13 @@ struct DesktopScreen {
     drawer.releaseUnused();
     services.audio.releaseUnused();
   }
-  // Shows the world's frame with the ads and the note above it; true when it drew.
+  // Shows the world's frame with the ads and the note above it, the note clear of every button;
+  // true when it drew.
   bool show(World& world, const WindowMetrics& metrics) {
-    return presenter.show(world.drawList(), services.ads.onScreen(), metrics.drawableWidth, metrics.drawableHeight,
-                          services.note.at(seconds()));
+    const std::vector<AdOnScreen> ads = services.ads.onScreen();
+    NoteOnScreen note = services.note.at(seconds());
+    if (note.opacity > 0) note.box = placeNote(note.text, world.drawList().viewport, pressableBoxes(world, ads));
+    return presenter.show(world.drawList(), ads, metrics.drawableWidth, metrics.drawableHeight, note);
   }
 
   DesktopWindow& window;
