@@ -127,6 +127,8 @@ case "$cmd" in
     setup "${WEB_PACKAGES[@]}"
     build_server
     build_web
+    # The build's size report into the README's table.
+    tools/readme_block.sh README.md site-sizes build-web/site-sizes.md
     build/bin/escape-server --host 127.0.0.1 --port 8642 --root build-web/site "$@"
     ;;
   web-test)
@@ -159,7 +161,17 @@ case "$cmd" in
       sleep 1
     fi
     sleep 0.3
-    build-release/bin/game_bench "$@"
+    # A whole run (no benchmark filter given) writes its figures into the README's table.
+    ESCAPE_BENCH_TABLE="$ROOT/build-release/bench-figures.md" build-release/bin/game_bench "$@"
+    if [ $# -eq 0 ]; then
+      {
+        echo "Written by \`./run.sh bench\` on $(date +%Y-%m-%d): $(uname -m), $(nproc) cores," \
+          "load $(cut -d' ' -f1 /proc/loadavg) at the end; Release build with -O3."
+        echo
+        cat build-release/bench-figures.md
+      } > build-release/bench-block.md
+      tools/readme_block.sh README.md bench build-release/bench-block.md
+    fi
     ;;
   fuzz)
     # ./run.sh fuzz [SECONDS]: the data document reader under libFuzzer, seeded with the shipped document.
