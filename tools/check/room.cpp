@@ -141,7 +141,7 @@ RoomState Room::read() const {
   for (std::int32_t item : PlayCode::statics(w).items)
     if (item != -1) s.items.push_back(item);
   std::sort(s.items.begin(), s.items.end());
-  s.live.assign(kEventTargets, false);
+  s.live.reset();
   for (const Target& t : targets_)
     if (GameObject* o = w.resolve(t.object); o && live(*o)) s.live[static_cast<std::size_t>(t.event)] = true;
   s.shown.reserve(objects_.size());
