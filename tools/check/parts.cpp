@@ -8,10 +8,8 @@
 #include <optional>
 #include <random>
 #include <set>
-#include <unordered_map>
 
 #include "data/data_code.h"
-#include "search_threads.h"
 #include "search_worlds.h"
 
 namespace escape {
