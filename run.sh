@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # One entry point for everything: set-up, build, test, play.
-#   ./run.sh play    set up, build and start the game
+#   ./run.sh play    set up, build and start the game (--port N: its data server's port, default 8642)
 #   ./run.sh test    set up, build and run every test (plain, then under ASan+UBSan)
 #                    (--repeat N: the native tests N times in parallel, listing any that failed once)
 #   ./run.sh build   build only
@@ -114,12 +114,11 @@ case "$cmd" in
     (cd build && ctest --output-on-failure -j "$JOBS" "$@")
     echo "== again under AddressSanitizer and UndefinedBehaviorSanitizer"
     build build-asan -DESCAPE_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g1"
-    # The store's kill test, the stage checker's whole search and the share on a real X server
-    # run once, above: the sanitizers add nothing to a killed process, the search is the checker's
-    # own tests many times over, and the X server's client libraries (libdbus, the GL driver)
+    # The store's kill test and the share on a real X server run once, above: the sanitizers add
+    # nothing to a killed process, and the X server's client libraries (libdbus, the GL driver)
     # leave allocations of their own that are not the game's.
     (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      ctest --output-on-failure -j "$JOBS" -LE "kill|search" -E '^ShareOnX11[.]' "$@")
+      ctest --output-on-failure -j "$JOBS" -LE kill -E '^ShareOnX11[.]' "$@")
     echo "== the browser build in Chromium"
     web_test
     ;;
@@ -129,6 +128,8 @@ case "$cmd" in
     setup "${WEB_PACKAGES[@]}"
     build_server
     build_web
+    # The build's size report into the README's table.
+    tools/readme_block.sh README.md site-sizes build-web/site-sizes.md
     build/bin/escape-server --host 127.0.0.1 --port 8642 --root build-web/site "$@"
     ;;
   web-test)
@@ -196,7 +197,17 @@ case "$cmd" in
       sleep 1
     fi
     sleep 0.3
-    build-release/bin/game_bench "$@"
+    # A whole run (no benchmark filter given) writes its figures into the README's table.
+    ESCAPE_BENCH_TABLE="$ROOT/build-release/bench-figures.md" build-release/bin/game_bench "$@"
+    if [ $# -eq 0 ]; then
+      {
+        echo "Written by \`./run.sh bench\` on $(date +%Y-%m-%d): $(uname -m), $(nproc) cores," \
+          "load $(cut -d' ' -f1 /proc/loadavg) at the end; Release build with -O3."
+        echo
+        cat build-release/bench-figures.md
+      } > build-release/bench-block.md
+      tools/readme_block.sh README.md bench build-release/bench-block.md
+    fi
     ;;
   fuzz)
     # ./run.sh fuzz [SECONDS]: SECONDS each (default 60) under libFuzzer, with inputs up to 4 MB:
@@ -219,22 +230,38 @@ case "$cmd" in
       -artifact_prefix=build-fuzz/ build-fuzz/record-corpus
     ;;
   play)
-    # With a display: the local data server (unless one already answers on its port), then the
-    # game in its window (arguments go to escape: --save FILE, --assets DIR); the server stops
-    # when the game ends. Without one: the browser game, built when needed and served with its
-    # data from one origin until Ctrl-C (arguments go to escape-server: --host 0.0.0.0 serves it
-    # to a phone on this network).
+    # With a display: the local data server, then the game in its window (arguments go to
+    # escape: --save FILE, --assets DIR); the server stops when the game ends. Without one: the
+    # browser game, built when needed and served with its data from one origin until Ctrl-C
+    # (arguments go to escape-server: --host 0.0.0.0 serves it to a phone on this network).
+    # In both, --port N is the data server's port (default 8642), refused when something else
+    # already answers there.
+    port=8642 args=()
+    while [ $# -gt 0 ]; do
+      case "$1" in
+        --port) port=${2:-}; shift $(($# > 1 ? 2 : 1)) ;;
+        --port=*) port=${1#--port=}; shift ;;
+        *) args+=("$1"); shift ;;
+      esac
+    done
+    if ! [[ "$port" =~ ^[0-9]+$ ]] || [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; then
+      echo "run.sh play: --port needs a port number from 1 to 65535, got \"$port\"" >&2
+      exit 2
+    fi
+    if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+      echo "run.sh play: something already answers on port $port (another program, or an escape-server still" \
+        "running): stop it, or choose another port with --port N" >&2
+      exit 1
+    fi
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
       setup "${WEB_PACKAGES[@]}"
       build_server
       build_web
-      host=127.0.0.1 port=8642 args=("$@")
+      host=127.0.0.1
       for ((i = 0; i < ${#args[@]}; i++)); do
         case "${args[$i]}" in
           --host) host=${args[$((i + 1))]:-$host} ;;
           --host=*) host=${args[$i]#--host=} ;;
-          --port) port=${args[$((i + 1))]:-$port} ;;
-          --port=*) port=${args[$i]#--port=} ;;
         esac
       done
       echo
@@ -247,18 +274,20 @@ case "$cmd" in
       fi
       echo "Ctrl-C stops the server."
       echo
-      exec build/bin/escape-server --host "$host" --port "$port" --root build-web/site "$@"
+      exec build/bin/escape-server --host "$host" --port "$port" --root build-web/site "${args[@]}"
     fi
     setup
     build build
-    server_pid=
-    if ! (exec 3<>/dev/tcp/127.0.0.1/8642) 2>/dev/null; then
-      build/bin/escape-server --host 127.0.0.1 --port 8642 &
-      server_pid=$!
-      trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; wait 2>/dev/null' EXIT
-      sleep 0.3
-    fi
-    build/bin/escape --data-host 127.0.0.1:8642 "$@"
+    build/bin/escape-server --host 127.0.0.1 --port "$port" &
+    server_pid=$!
+    trap 'kill "$server_pid" 2>/dev/null; wait 2>/dev/null' EXIT
+    # Until it answers, or gives up (it says why).
+    for _ in $(seq 1 100); do
+      (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
+      kill -0 "$server_pid" 2>/dev/null || exit 1
+      sleep 0.05
+    done
+    build/bin/escape --data-host "127.0.0.1:$port" "${args[@]}"
     ;;
   *)
     sed -n '2,10p' "$0"

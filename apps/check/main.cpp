@@ -16,6 +16,7 @@
 #include "intended.h"
 #include "platform/component_registry.h"
 #include "report.h"
+#include "search_threads.h"
 #include "solution_script.h"
 #include "targets_report.h"
 
@@ -32,6 +33,11 @@ bool writeFile(const std::filesystem::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
   out << text;
   return static_cast<bool>(out);
+}
+
+// The threads asked for, else one per core.
+std::size_t jobsOf(const escape::CheckArgs& args) {
+  return args.jobs > 0 ? args.jobs : std::max<std::size_t>(1, std::thread::hardware_concurrency());
 }
 
 // --targets: the tap-target audit of the stages (and, for every stage, the screens) instead of
@@ -56,7 +62,7 @@ int auditTargets(const escape::CheckArgs& args, const escape::CheckOptions& opti
   std::vector<TargetAudit> audits(stages.size() + (args.stages.empty() ? 1 : 0));
   std::atomic<std::size_t> next{0};
   std::vector<std::thread> workers;
-  for (std::size_t j = 0; j < std::min(args.jobs, audits.size()); ++j)
+  for (std::size_t j = 0; j < std::min(jobsOf(args), audits.size()); ++j)
     workers.emplace_back([&] {
       for (std::size_t i = next++; i < audits.size(); i = next++)
         audits[i] = i < stages.size() ? auditStageTargets(options, stages[i]) : auditScreenTargets(options.world, document);
@@ -132,11 +138,15 @@ int main(int argc, char** argv) {
   }
   options.limits = args.limits;
   if (args.targets) return auditTargets(args, options, stages, options.solutionDocument);
-  // Stages are checked at once, each in worlds of its own, and reported in order.
+  // Stages are checked at once, each in worlds of its own, their searches sharing the threads,
+  // and reported in order.
+  const std::size_t jobs = jobsOf(args);
+  SearchThreads threads(jobs);
+  options.threads = &threads;
   std::vector<StageReport> reports(stages.size());
   std::atomic<std::size_t> next{0};
   std::vector<std::thread> workers;
-  for (std::size_t j = 0; j < std::min(args.jobs, stages.size()); ++j)
+  for (std::size_t j = 0; j < std::min(jobs, stages.size()); ++j)
     workers.emplace_back([&] {
       for (std::size_t i = next++; i < stages.size(); i = next++) reports[i] = checkStage(options, stages[i]);
     });

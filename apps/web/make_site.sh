@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Lays out the folder that escape-server serves for the browser build, and prints its sizes.
+# Lays out the folder that escape-server serves for the browser build, and reports its sizes.
 #   make_site.sh BIN_DIR SITE_DIR SOURCE_ROOT
 # SITE_DIR gets index.html, escape.js/.wasm/.data from BIN_DIR, the pictures and sounds of
 # assets/ (the JSON is inside escape.data) and a copy of server/ (the data document).
@@ -48,7 +48,17 @@ sent() {
     *) gzip -9 -c < "$f" | wc -c ;;
   esac
 }
-row() { printf '  %-8s %10s %12s\n' "$1" "$2" "$3"; }
+# The report goes to the terminal and, as a Markdown table, to SITE_DIR-sizes.md, which
+# ./run.sh web puts into the README (tools/readme_block.sh) and tests/web checks the README against.
+table="$site-sizes.md"
+{
+  echo "| part | raw | as transferred |"
+  echo "|---|---:|---:|"
+} > "$table.new"
+row() {
+  printf '  %-8s %10s %12s\n' "$1" "$2" "$3"
+  printf '| %s | %s | %s |\n' "$1" "$2" "$3" >> "$table.new"
+}
 human() { numfmt --to=iec --suffix=B "$1"; }
 total_raw=0 total_sent=0
 echo "web build sizes (raw, as transferred):"
@@ -75,6 +85,7 @@ for part in html js wasm data pictures sounds other; do
   total_raw=$((total_raw + raw)) total_sent=$((total_sent + sent_bytes))
 done
 row total "$(human $total_raw)" "$(human $total_sent)"
+mv "$table.new" "$table"
 echo "site: $site"
 if [ "$total_sent" -gt "$SITE_BUDGET" ]; then
   echo "make_site.sh: the site is $total_sent bytes as transferred, over its budget of $SITE_BUDGET" >&2

@@ -25,6 +25,7 @@
 #include "sdl/mixer_audio.h"
 #include "sdl/pointer_events.h"
 #include "sdl/screen_note.h"
+#include "sdl/sound_devices.h"
 #include "sdl/user_folders.h"
 #include "sdl/window_frame_target.h"
 #include "sdl/window_lifecycle.h"
@@ -160,8 +161,10 @@ std::unique_ptr<DesktopWindow> openWindow(const DesktopOptions& options, std::os
 
 // One line on err for what the game did that a player running it from a terminal may want to
 // see: log lines as they are, links, shares, notifications and the like as JSON.
-void printEntry(std::ostream& err, const JournalEntry& e) {
+// Every clip started is a line only when asked for (--verbose).
+void printEntry(std::ostream& err, const JournalEntry& e, bool verbose) {
   if (e.member == "message" || e.member == "state") return;
+  if (e.member == "sound" && !verbose) return;
   if (e.member == "log" && e.value.is_string()) err << e.value.get<std::string>() << "\n";
   else err << e.member << ": " << e.value.dump() << "\n";
   err.flush();
@@ -172,7 +175,7 @@ void printEntry(std::ostream& err, const JournalEntry& e) {
 // which is printed as it goes.
 struct DesktopServices {
   DesktopServices(const DesktopOptions& options, const WindowMetrics& metrics, const DesktopLines& lines)
-      : audio(options.assetsDir, lines.report()),
+      : audio(options.assetsDir, lines.report(), whyNoSoundDevice(environment, machineSoundPlaces())),
         app(options.assetsDir, userCacheFolder(environment), lines.report()),
         ads(metrics.drawableWidth, metrics.drawableHeight),
         recording(journal),
@@ -181,7 +184,7 @@ struct DesktopServices {
                .log = [&lines](const std::string& line) { lines.say(line); },
                .note = [this](const std::string& text) { note.show(text, seconds()); },
                .report = lines.report()}) {
-    journal.setSink([&err = lines.err](const JournalEntry& e) { printEntry(err, e); });
+    journal.setSink([&err = lines.err, verbose = options.verbose](const JournalEntry& e) { printEntry(err, e, verbose); });
     // A window plays for hours: lines and entries are printed, not kept.
     journal.setKeepEntries(false);
   }
@@ -253,10 +256,13 @@ struct DesktopScreen {
     drawer.releaseUnused();
     services.audio.releaseUnused();
   }
-  // Shows the world's frame with the ads and the note above it; true when it drew.
+  // Shows the world's frame with the ads and the note above it, the note clear of every button;
+  // true when it drew.
   bool show(World& world, const WindowMetrics& metrics) {
-    return presenter.show(world.drawList(), services.ads.onScreen(), metrics.drawableWidth, metrics.drawableHeight,
-                          services.note.at(seconds()));
+    const std::vector<AdOnScreen> ads = services.ads.onScreen();
+    NoteOnScreen note = services.note.at(seconds());
+    if (note.opacity > 0) note.box = placeNote(note.text, world.drawList().viewport, pressableBoxes(world, ads));
+    return presenter.show(world.drawList(), ads, metrics.drawableWidth, metrics.drawableHeight, note);
   }
 
   DesktopWindow& window;

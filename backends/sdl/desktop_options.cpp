@@ -46,6 +46,10 @@ std::variant<DesktopOptions, std::string> parseDesktopOptions(int argc, const ch
   }
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
+    if (a == "--verbose") {
+      o.verbose = true;
+      continue;
+    }
     std::string_view name = a, value;
     bool inlineValue = false;
     if (auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string_view::npos) {
@@ -53,7 +57,7 @@ std::variant<DesktopOptions, std::string> parseDesktopOptions(int argc, const ch
       value = a.substr(eq + 1);
       inlineValue = true;
     }
-    if (name != "--data-host" && name != "--assets" && name != "--save" && name != "--script") {
+    if (name != "--data-host" && name != "--assets" && name != "--save" && name != "--script" && name != "--shots") {
       if (a.rfind("-", 0) == 0) return "unknown option " + quote(a);
       return "unexpected argument " + quote(a) + " (escape takes options only)";
     }
@@ -69,6 +73,8 @@ std::variant<DesktopOptions, std::string> parseDesktopOptions(int argc, const ch
       o.assetsDir = value;
     } else if (name == "--script") {
       o.scriptPath = value;
+    } else if (name == "--shots") {
+      o.shotsDir = value;
     } else {
       o.savePath = value;
     }
@@ -89,6 +95,9 @@ std::string desktopHelpText() {
          "                         $XDG_DATA_HOME/escape/progress.sqlite (~/.local/share/escape/...)\n"
          "  --script FILE          play FILE (escape-headless's script language) in the window on\n"
          "                         simulated time and exit with its status (what it costs to play)\n"
+         "  --shots DIR            folder for the script's `screenshot NAME` (default ./shots): NAME.png,\n"
+         "                         the window's picture at its size, as escape-headless draws it\n"
+         "  --verbose              print a line for every sound the game starts too\n"
          "  --help, -h             this help\n";
 }
 

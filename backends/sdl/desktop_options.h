@@ -16,8 +16,12 @@ struct DesktopOptions {
   // A script of escape-headless's language to play in the window on simulated time, exiting with
   // its status; empty: the player plays.
   std::string scriptPath;
+  // Where the script's `screenshot NAME` writes NAME.png (made when the script takes one).
+  std::string shotsDir = "shots";
   // The window's first size, in window coordinates.
   int windowWidth = 450, windowHeight = 800;
+  // --verbose: print a line for every clip the game starts too.
+  bool verbose = false;
   // --help or -h: print the help and exit 0.
   bool help = false;
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -74,6 +75,9 @@ std::string DesktopShareSheet::savePicture(const std::string& imagePath) {
   const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (in.bad()) return fail("cannot read " + imagePath + ": read error");
   if (!isPng(bytes)) return fail(imagePath + " is not a PNG picture");
+  std::error_code ec;
+  std::filesystem::create_directories(folder_, ec);
+  if (ec) return fail("cannot make the pictures folder " + folder_ + ": " + ec.message());
   const std::string stem = folder_ + "/escape-share-" + stamp(clock_.now());
   for (int n = 1; n <= kMaxNumbered + 1; ++n) {
     const std::string path = stem + (n == 1 ? "" : "-" + std::to_string(n)) + ".png";

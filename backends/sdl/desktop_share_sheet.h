@@ -26,8 +26,8 @@ class DesktopShareSheet : public ShareSheet {
     Report report;                                 // why something failed
   };
 
-  // Pictures are saved in picturesFolder (which must exist), named after the time on clock,
-  // which must outlive the sheet.
+  // Pictures are saved in picturesFolder (made at the first save when it is not there yet),
+  // named after the time on clock, which must outlive the sheet.
   DesktopShareSheet(std::string picturesFolder, const DateTimeSource& clock, Outlets outlets);
 
   // imagePath: a PNG file, or empty for none. Nothing already in the pictures folder is ever

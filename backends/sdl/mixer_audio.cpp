@@ -11,8 +11,12 @@ int mixerVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0
 
 }  // namespace
 
-MixerAudio::MixerAudio(std::string assetsDir, Report report)
+MixerAudio::MixerAudio(std::string assetsDir, Report report, const std::string& noDevice)
     : assetsDir_(std::move(assetsDir)), report_(std::move(report)) {
+  if (!noDevice.empty()) {
+    report_("no sound device (" + noDevice + "): the game plays silent");
+    return;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     report_(std::string("no audio (SDL audio cannot start: ") + SDL_GetError() + "): the game plays silent");
     return;

@@ -20,8 +20,9 @@ namespace escape {
 class MixerAudio : public AudioOutput {
  public:
   // Opens SDL's audio and the mixer for its lifetime (one MixerAudio at a time in a program).
-  // Clips are read from assetsDir/<asset path>.
-  MixerAudio(std::string assetsDir, Report report);
+  // Clips are read from assetsDir/<asset path>. noDevice, when not empty, says why there is no
+  // device to open (sound_devices.h): then SDL's audio is not even started, and that is reported.
+  MixerAudio(std::string assetsDir, Report report, const std::string& noDevice = {});
   ~MixerAudio() override;
   MixerAudio(const MixerAudio&) = delete;
   MixerAudio& operator=(const MixerAudio&) = delete;

@@ -4,16 +4,22 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
+#include "platform/ads.h"
 #include "platform/math.h"
 #include "sdl/text_painter.h"
 
 namespace escape {
 
-// What the note shows in one frame: its lines ("\n" between them) and its opacity (0: nothing).
+class World;
+
+// What the note shows in one frame: its lines ("\n" between them), its opacity (0: nothing) and
+// where it stands (output pixels; empty: its usual place, placeNote with nothing to avoid).
 struct NoteOnScreen {
   std::string text;
   float opacity = 0;
+  Rect box;
   friend bool operator==(const NoteOnScreen&, const NoteOnScreen&) = default;
 };
 
@@ -34,8 +40,17 @@ class ScreenNote {
   bool shown_ = false;
 };
 
-// Draws note as light lines on a dark panel across the lower part of viewport (output pixels),
-// above where the banner stands.
+// Where a note of text stands in viewport (output pixels): a panel across the lower part, above
+// where the banner stands, unless that covers one of avoid (what a player presses); then at the
+// nearest height that covers none of them, and where every height covers one, at the height
+// that covers the least of them.
+Rect placeNote(const std::string& text, Rect viewport, const std::vector<Rect>& avoid);
+
+// What a note must not cover, in output pixels: the hit area of every live button of world (an
+// object named INPUT_BUTTON_... with a collider), through its main camera, and the ads.
+std::vector<Rect> pressableBoxes(const World& world, const std::vector<AdOnScreen>& ads);
+
+// Draws note as light lines on a dark panel at note.box (else at its usual place in viewport).
 void drawNote(SDL_Renderer* renderer, TextPainter& texts, const NoteOnScreen& note, Rect viewport);
 
 }  // namespace escape

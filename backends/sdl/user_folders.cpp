@@ -1,5 +1,6 @@
 #include "sdl/user_folders.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -54,6 +55,25 @@ std::string picturesLine(const std::string& path, const std::string& home) {
   return found;
 }
 
+// PICTURES=Path of the user-dirs.defaults at path (a path under the home, as the file writes
+// it); empty when the file or the line is missing or the path leaves the home.
+std::string picturesDefault(const std::string& path) {
+  std::ifstream in(path);
+  std::string line, found;
+  const std::string key = "PICTURES=";
+  while (std::getline(in, line)) {
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line.compare(start, key.size(), key) != 0) continue;
+    std::string value = line.substr(start + key.size());
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r')) value.pop_back();
+    if (value.empty() || value[0] == '/' || value == ".." || value.rfind("../", 0) == 0 ||
+        value.find("/../") != std::string::npos)
+      continue;
+    found = value;
+  }
+  return found;
+}
+
 std::string folder(const EnvLookup& env, const char* var, const char* underHome) {
   std::string base = absoluteVar(env, var);
   if (base.empty()) {
@@ -77,7 +97,28 @@ std::string userPicturesFolder(const EnvLookup& env) {
   if (!config.empty()) {
     const std::string named = picturesLine(withoutTrailingSlashes(config) + "/user-dirs.dirs", home);
     std::error_code ec;
-    if (!named.empty() && std::filesystem::is_directory(named, ec)) return withoutTrailingSlashes(named);
+    if (!named.empty()) {
+      if (std::filesystem::is_directory(named, ec)) return withoutTrailingSlashes(named);
+      return withoutTrailingSlashes(home.empty() ? temporaryFolder() : home);
+    }
+  }
+  if (!home.empty()) {
+    // $XDG_CONFIG_DIRS: absolute folders separated by colons, the first one first.
+    std::string dirs = env ? (env("XDG_CONFIG_DIRS") ? env("XDG_CONFIG_DIRS") : "") : "";
+    if (dirs.empty()) dirs = "/etc/xdg";
+    std::size_t at = 0;
+    while (at <= dirs.size()) {
+      const std::size_t colon = std::min(dirs.find(':', at), dirs.size());
+      const std::string dir = dirs.substr(at, colon - at);
+      at = colon + 1;
+      if (dir.empty() || dir[0] != '/') continue;
+      const std::string path = withoutTrailingSlashes(dir) + "/user-dirs.defaults";
+      std::error_code ec;
+      if (!std::filesystem::exists(path, ec)) continue;
+      const std::string underHome = picturesDefault(path);
+      if (!underHome.empty()) return withoutTrailingSlashes(withoutTrailingSlashes(home) + "/" + underHome);
+      break;  // the first file there is counts, as xdg-user-dirs-update reads it
+    }
   }
   return withoutTrailingSlashes(home.empty() ? temporaryFolder() : home);
 }

@@ -17,8 +17,11 @@ std::string userCacheFolder(const EnvLookup& env);
 // The game's data folder ("$XDG_DATA_HOME/escape", "~/.local/share/escape").
 std::string userDataFolder(const EnvLookup& env);
 // The player's pictures folder: XDG_PICTURES_DIR of $XDG_CONFIG_HOME/user-dirs.dirs (else
-// ~/.config/user-dirs.dirs), "$HOME/..." or an absolute path, when that folder exists; else the
-// home folder.
+// ~/.config/user-dirs.dirs), "$HOME/..." or an absolute path, when that folder exists (one the
+// file names but that is gone was removed by the player: the home folder, as xdg-user-dirs-update
+// takes it). Where the file names none, the system's default for every user: PICTURES of the
+// first user-dirs.defaults in $XDG_CONFIG_DIRS (else /etc/xdg), a folder under the home, which
+// may not be made yet (the caller makes it). Else the home folder.
 std::string userPicturesFolder(const EnvLookup& env);
 
 }  // namespace escape

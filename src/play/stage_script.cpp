@@ -20,9 +20,15 @@ void StageScript::start() {
 }
 
 GameObject* StageScript::getObj(const std::string& name) const {
+  if (auto it = found_.find(name); it != found_.end())
+    if (GameObject* o = world().resolve(it->second); o && !o->destroyed()) return o;
   std::string path = kObjPath + name;
   GameObject* o = object().find(path);
-  if (!o) world().fault(typeName() + ": no object \"" + path + "\" below the stage root \"" + object().name() + "\"");
+  if (!o) {
+    world().fault(typeName() + ": no object \"" + path + "\" below the stage root \"" + object().name() + "\"");
+    return nullptr;
+  }
+  found_[name] = o->id();
   return o;
 }
 

@@ -13,8 +13,10 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 
 #include "platform/component.h"
+#include "platform/object_id.h"
 
 namespace escape {
 
@@ -118,6 +120,10 @@ class StageScript : public Component {
   std::optional<SceneStep> sceneStep(std::string_view name) const;
   // Runs the scene step called name (the row callNamed answers with).
   void runSceneStep(const std::string& name);
+
+  // What getObj found, by the name asked for: updateObj asks for the same objects every frame,
+  // and a path walk compares names all the way down. One destroyed since is looked up again.
+  mutable std::unordered_map<std::string, ObjectId> found_;
 };
 
 }  // namespace escape

@@ -39,6 +39,16 @@ TEST(DesktopOptions, ValuesOverrideTheDefaults) {
        })},
       {{"--save", "a", "--save", "b"}, with([](auto& o) { o.savePath = "b"; })},
       {{"--script=play.script"}, with([](auto& o) { o.scriptPath = "play.script"; })},
+      {{"--script", "play.script", "--shots", "out/shots"},
+       with([](auto& o) {
+         o.scriptPath = "play.script";
+         o.shotsDir = "out/shots";
+       })},
+      {{"--verbose", "--save", "p"},
+       with([](auto& o) {
+         o.verbose = true;
+         o.savePath = "p";
+       })},
       {{"--bogus", "--help"}, with([](auto& o) { o.help = true; })},
   };
   for (const auto& c : cases) {
@@ -71,7 +81,7 @@ TEST(DesktopOptions, MistakesNameTheOptionAndTheValue) {
 
 TEST(DesktopOptions, HelpNamesEveryOption) {
   const std::string help = desktopHelpText();
-  for (const char* o : {"--data-host", "--assets", "--save", "--script", "--help"}) EXPECT_NE(help.find(o), std::string::npos) << o;
+  for (const char* o : {"--data-host", "--assets", "--save", "--script", "--shots", "--verbose", "--help"}) EXPECT_NE(help.find(o), std::string::npos) << o;
 }
 
 }  // namespace

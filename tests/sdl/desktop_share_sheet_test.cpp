@@ -125,14 +125,40 @@ TEST_F(Share, NothingInThePicturesFolderIsReplaced) {
   EXPECT_EQ(sheet.lastSaved(), dir.file("pictures/escape-share-20261203-090508.png")) << "a new second, a new name";
 }
 
-TEST_F(Share, AFolderThatCannotBeWrittenIsReported) {
+TEST_F(Share, APicturesFolderNotMadeYetIsMade) {
   std::filesystem::remove_all(dir.file("pictures"));
   sheet.share("a", " ", dir.file("cache/share_image.png"));
-  EXPECT_TRUE(sheet.lastSaved().empty());
-  ASSERT_EQ(reports.size(), 1u);
-  EXPECT_NE(reports[0].find("cannot write " + dir.file("pictures/escape-share-20261203-090507.png")), std::string::npos)
-      << reports[0];
-  EXPECT_EQ(notes, std::vector<std::string>{"共有する文をコピーしました\n画像を保存できませんでした"});
+  EXPECT_EQ(sheet.lastSaved(), dir.file("pictures/escape-share-20261203-090507.png"));
+  EXPECT_EQ(readAll(sheet.lastSaved()), kPng);
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+TEST_F(Share, AFolderThatCannotBeWrittenIsReported) {
+  struct Case {
+    const char* what;
+    std::string inTheWay;  // a file where the folder or the picture would go
+    std::string report;
+  } cases[] = {
+      {"a file where the folder would be", "pictures", "cannot make the pictures folder " + dir.file("pictures")},
+      {"a file where a folder above it would be", "up", "cannot make the pictures folder " + dir.file("up/pictures")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir.file("pictures"));
+    std::filesystem::remove_all(dir.file("up"));
+    dir.write(c.inTheWay, "a file");
+    reports.clear();
+    notes.clear();
+    DesktopShareSheet other{c.inTheWay == "up" ? dir.file("up/pictures") : dir.file("pictures"), clock,
+                            {.clipboard = [](const std::string&) { return true; },
+                             .note = [this](const std::string& n) { notes.push_back(n); },
+                             .report = [this](const std::string& r) { reports.push_back(r); }}};
+    other.share("a", " ", dir.file("cache/share_image.png"));
+    EXPECT_TRUE(other.lastSaved().empty());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find(c.report), std::string::npos) << reports[0];
+    EXPECT_EQ(notes, std::vector<std::string>{"共有する文をコピーしました\n画像を保存できませんでした"});
+  }
 }
 
 }  // namespace

@@ -102,6 +102,16 @@ TEST_F(Mixer, PausingHoldsEveryChannel) {
   EXPECT_TRUE(audio->isPlaying(1));
 }
 
+TEST(MixerWithoutDevice, SaysSoInOneLineAndPlaysNothing) {
+  std::vector<std::string> reports;
+  MixerAudio audio(ESCAPE_ASSETS_DIR, [&](const std::string& l) { reports.push_back(l); }, "nowhere to play it");
+  EXPECT_FALSE(audio.ready());
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);  // not even started
+  audio.play(1, "sounds/se0.mp3", false, 1, 1);
+  EXPECT_FALSE(audio.isPlaying(1));
+  EXPECT_EQ(reports, std::vector<std::string>{"no sound device (nowhere to play it): the game plays silent"});
+}
+
 // The shipped clips are MP3: each loads whole and lasts what was synthesised, to the sample, so a
 // music loop has no gap (the encoder's delay and padding cut) and loses nothing.
 TEST(MixerClips, TheGamesMp3sLoadAtTheirSynthesisedLength) {

@@ -54,5 +54,30 @@ TEST(ScreenNote, IsADarkPanelLowInTheViewport) {
   drawNote(canvas.renderer(), texts, {"", 0}, {0, 0, 100, 200});
 }
 
+TEST(ScreenNote, StandsClearOfWhatAPlayerPresses) {
+  const Rect view{0, 0, 100, 200};
+  const Rect usual = placeNote("one\ntwo", view, {});
+  EXPECT_FLOAT_EQ(usual.y + usual.h, 176) << "above the bottom eighth, where the banner stands";
+  EXPECT_FLOAT_EQ(usual.w, 90);
+  struct Case {
+    const char* what;
+    std::vector<Rect> avoid;
+    float y;  // where the note's top comes to stand
+  } cases[] = {
+      {"beside it", {{0, 0, 100, 40}}, usual.y},
+      {"on it: the nearest height clear of it, above", {{0, usual.y + 2, 100, usual.h}}, usual.y - usual.h + 2},
+      {"on it and above it: below", {{0, 0, 100, usual.y + usual.h - 2}}, usual.y + usual.h - 2},
+      {"everywhere but the top", {{0, usual.h + 1, 100, 199 - usual.h}}, 0},
+      {"everywhere but a gap too small for it: over the gap", {{0, 0, 100, 100}, {0, 110, 100, 90}}, 98},
+  };
+  for (const auto& c : cases) {
+    const Rect box = placeNote("one\ntwo", view, c.avoid);
+    EXPECT_NEAR(box.y, c.y, 2.0f) << c.what;
+    EXPECT_FLOAT_EQ(box.h, usual.h) << c.what;
+    EXPECT_GE(box.y, 0) << c.what;
+    EXPECT_LE(box.y + box.h, 200) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace escape

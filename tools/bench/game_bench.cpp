@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <thread>
+#include <tuple>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -223,21 +224,48 @@ int main(int argc, char** argv) {
   std::remove(desktopPlay.c_str());
 
   std::cout << "\n";
-  auto figure = [](const std::string& name, double value, const char* unit, double target) {
+  // Each figure as a line, and as a row of the README's table when ESCAPE_BENCH_TABLE names a
+  // file for it (./run.sh bench puts it into the README).
+  std::ostringstream table;
+  table << "| figure | value | target |\n|---|---|---|\n";
+  auto figure = [&](const std::string& name, const std::string& what, double value, const char* unit, double target) {
     std::cout << "figure " << name << " " << value << " " << unit << " target " << target << " " << unit << "\n";
+    auto human = [](double v) {
+      std::ostringstream o;
+      o.setf(std::ios::fixed);
+      o.precision(v < 1 ? 2 : v < 100 ? 1 : 0);
+      o << v;
+      return o.str();
+    };
+    const std::string u = std::string(unit) == "us" ? "µs" : unit;
+    std::ostringstream aim;
+    aim << target;
+    table << "| " << what << " | " << human(value) << " " << u << " | " << aim.str() << " " << u << " |\n";
   };
-  const std::pair<const char*, const char*> frames[] = {
-      {"frame_loading", "BM_FrameLoading"},       {"frame_title", "BM_FrameTitle"},
-      {"frame_stage_select", "BM_FrameStageSelect"}, {"frame_stage0", "BM_FrameStage0"},
-      {"frame_stage0_touching", "BM_FrameStage0Touching"}};
-  for (auto [name, bench] : frames)
-    if (figures.medians.count(bench)) figure(name, figures.medians[bench], "us", 50);
-  if (figures.medians.count("BM_ScreenChange")) figure("screen_change", figures.medians["BM_ScreenChange"] / 1000, "ms", 2);
-  if (figures.medians.count("BM_DataDocument")) figure("data_document", figures.medians["BM_DataDocument"] / 1000, "ms", 1);
-  figure("headless_first_frame", best, "ms", 30);
-  figure("headless_peak_memory", static_cast<double>(peakKiB) / 1024.0, "MB", 20);
-  figure("desktop_peak_memory_stages_0_1", static_cast<double>(desktopKiB) / 1024.0, "MB", 80);
-  figure("desktop_idle_cpu_title", idleCpu, "%", 0.5);
+  const std::tuple<const char*, const char*, const char*> frames[] = {
+      {"frame_loading", "BM_FrameLoading", "a frame on the loading screen"},
+      {"frame_title", "BM_FrameTitle", "a frame on the title"},
+      {"frame_stage_select", "BM_FrameStageSelect", "a frame on the stage select (30 cells)"},
+      {"frame_stage0", "BM_FrameStage0", "a frame in stage 0, idle"},
+      {"frame_stage0_touching", "BM_FrameStage0Touching", "a frame in stage 0 with a touch"}};
+  for (auto [name, bench, what] : frames)
+    if (figures.medians.count(bench)) figure(name, what, figures.medians[bench], "us", 50);
+  if (figures.medians.count("BM_ScreenChange"))
+    figure("screen_change", "a screen change (destroy one base, build the next)", figures.medians["BM_ScreenChange"] / 1000,
+           "ms", 2);
+  if (figures.medians.count("BM_DataDocument"))
+    figure("data_document", "reading the data document", figures.medians["BM_DataDocument"] / 1000, "ms", 1);
+  figure("headless_first_frame", "escape-headless to its first frame", best, "ms", 30);
+  figure("headless_peak_memory", "escape-headless peak memory over stage 0", static_cast<double>(peakKiB) / 1024.0, "MB",
+         20);
+  figure("desktop_peak_memory_stages_0_1", "the desktop game's peak memory over stages 0 and 1",
+         static_cast<double>(desktopKiB) / 1024.0, "MB", 80);
+  figure("desktop_idle_cpu_title", "the desktop game's share of a core on the unchanged title", idleCpu, "%", 0.5);
+  if (const char* path = std::getenv("ESCAPE_BENCH_TABLE")) {
+    std::ofstream out(path);
+    out << table.str();
+    if (!out) std::cerr << "game_bench: cannot write the table to " << path << "\n";
+  }
   (void)playMs;
   (void)desktopMs;
   return 0;

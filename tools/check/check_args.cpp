@@ -85,7 +85,9 @@ never changes anything.
   --scripts DIR     write each stage's solution as DIR/stageN_solution.script with its .store,
                     a playthrough from the stage select for escape-headless (tests/run_script.sh)
   --assets DIR      the game's data folder (default: the build's)
-  --jobs N          check N stages at once (default 2)
+  --jobs N          act on N threads at once: the stages side by side, and each stage's states
+                    and combinations of parts among them (default: one per core); the report
+                    is the same for any N
   --targets         instead: the tap-target audit. For every page of each stage in each of its
                     states (and, without --stage, every screen and overlay): each live tap
                     target's rectangle in px and in dp (1 dp = 2 px at 720 x 1280), the picture

@@ -17,7 +17,7 @@ struct CheckArgs {
   std::string expectPath;    // the table of intended dead ends, or empty
   std::string scriptsDir;    // where to write each solution as a playthrough script, or empty
   std::string assetsDir;     // the game's data
-  std::size_t jobs = 2;      // stages checked at once, each in worlds of its own
+  std::size_t jobs = 0;      // threads the searches act on at once (0: one per core)
   bool targets = false;      // the tap-target audit instead of the search's report
   std::string targetsExpect; // the table of intended tap-target faults, or empty
   bool help = false;

@@ -45,6 +45,7 @@ class CheckWorld {
   CheckWorld& operator=(const CheckWorld&) = delete;
 
   World& world() { return *world_; }
+  const CheckWorldOptions& options() const { return options_; }
   PlaceholderAds& ads() { return device_.ads(); }
   // Runs one frame of 1/60 s (no touch unless the caller set this frame's touches).
   void frame();

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "parts.h"
+#include "search_worlds.h"
 #include "solution_script.h"
 
 namespace escape {
@@ -57,15 +58,16 @@ StageReport checkStage(const CheckOptions& options, int stage) {
   // Whole, as far as kWholeStates; in parts beyond, when the room splits.
   Limits first = options.limits;
   first.maxStates = std::min(options.limits.maxStates, options.wholeStates);
+  SearchWorlds helpers(options.world, stage, options.threads);
   SearchResult whole;
   {
     CheckWorld world(options.world);
-    whole = explore(world, stage, first, SearchMethod::Restore);
+    whole = explore(world, stage, first, SearchMethod::Restore, &helpers);
   }
   take(r, whole);
   bool inParts = false;
   if (whole.completion == Completion::StateCap && options.limits.maxStates > first.maxStates) {
-    PartsResult p = searchInParts(options.world, stage, remaining(), whole.graph, options.parts);
+    PartsResult p = searchInParts(helpers, remaining(), whole.graph, options.parts);
     r.actionsTried += p.actionsTried;
     r.frames += p.frames;
     r.checks = p.checks;
@@ -82,7 +84,7 @@ StageReport checkStage(const CheckOptions& options, int stage) {
     } else {
       r.partsNote = p.note;
       CheckWorld world(options.world);
-      SearchResult all = explore(world, stage, remaining(), SearchMethod::Restore);
+      SearchResult all = explore(world, stage, remaining(), SearchMethod::Restore, &helpers);
       r.explored = 0;
       take(r, all);
       whole = std::move(all);
@@ -94,7 +96,7 @@ StageReport checkStage(const CheckOptions& options, int stage) {
   if (r.completion != Completion::Failed && r.explored > 0) {
     if (std::string mismatch = verify(options, stage, r.found.ways); !mismatch.empty()) {
       CheckWorld world(options.world);
-      SearchResult again = explore(world, stage, remaining(), SearchMethod::Replay);
+      SearchResult again = explore(world, stage, remaining(), SearchMethod::Replay, &helpers);
       r = StageReport{};
       r.stage = stage;
       take(r, again);

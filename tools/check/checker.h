@@ -22,6 +22,8 @@
 
 namespace escape {
 
+class SearchThreads;
+
 struct CheckOptions {
   CheckWorldOptions world;
   Limits limits;
@@ -32,6 +34,9 @@ struct CheckOptions {
   // States a room is searched whole for before it is tried in parts.
   std::size_t wholeStates = 1000;
   PartsTuning parts;
+  // The threads the search acts on at once, shared with other stages' checks (null: this thread
+  // alone). The report is the same for any number.
+  SearchThreads* threads = nullptr;
 };
 
 struct StageReport {

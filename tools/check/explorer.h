@@ -1,9 +1,16 @@
 #pragma once
-// The breadth-first search over a stage's settled states through the real game. By default one
-// world serves the whole search: a state is put back by writing its fields, items and shown
-// flags (Room::restore) before each action is tried from it. By replay, each state is reached
-// again from a fresh play screen by its action sequence instead, for rooms whose state cannot
-// be put back (see checker.h for how that is found out).
+// The breadth-first search over a stage's settled states through the real game. By default a
+// state is put back by writing its fields, items and shown flags (Room::restore) before each
+// action is tried from it. By replay, each state is reached again from a fresh play screen by
+// its action sequence instead, for rooms whose state cannot be put back (see checker.h for how
+// that is found out).
+//
+// The states are explored a step of the search at a time, each in one of the worlds of a
+// SearchWorlds (on every thread it has), and what they did is then taken into the graph in the
+// order one world exploring them one after the other would have taken it: the graph, the counts
+// and where a cap stops are the same for any number of threads. What `consider` and `accept`
+// decide is asked in that order too, on the caller's thread; a state whose actions to try
+// changed meanwhile is explored again there, in the search's own world.
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -15,6 +22,7 @@
 namespace escape {
 
 class CheckWorld;
+class SearchWorlds;
 
 struct Limits {
   std::size_t maxStates = 400000;  // states per stage
@@ -43,7 +51,8 @@ struct SearchResult {
 
 class Explorer {
  public:
-  Explorer(CheckWorld& world, int stage, Limits limits, SearchMethod method);
+  // helpers: the worlds to explore in at once (null: one of the explorer's own, on this thread).
+  Explorer(CheckWorld& world, int stage, Limits limits, SearchMethod method, SearchWorlds* helpers = nullptr);
   ~Explorer();
 
   // Which of a state's actions to try (every one when unset).
@@ -66,10 +75,13 @@ class Explorer {
   Limits limits_;
   SearchMethod method_;
   std::unique_ptr<Room> room_;
+  SearchWorlds* helpers_;
+  std::unique_ptr<SearchWorlds> ownHelpers_;
 };
 
 // Explores every state of stage in world (which this enters into play, perhaps many times).
-SearchResult explore(CheckWorld& world, int stage, const Limits& limits, SearchMethod method);
+SearchResult explore(CheckWorld& world, int stage, const Limits& limits, SearchMethod method,
+                     SearchWorlds* helpers = nullptr);
 
 // Plays path from a fresh play screen of stage through the real input path; the states after
 // each action, or (in failure) why the path did not play as expected.

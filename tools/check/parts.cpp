@@ -10,6 +10,7 @@
 #include <set>
 
 #include "data/data_code.h"
+#include "search_worlds.h"
 
 namespace escape {
 
@@ -42,8 +43,17 @@ std::vector<std::size_t> AtomSpace::diff(const RoomState& a, const RoomState& b)
   for (std::int32_t item : a.items) itemAtom(item);
   for (std::int32_t item : b.items) itemAtom(item);
   std::vector<std::size_t> out;
-  for (std::size_t atom = 0; atom < size(); ++atom)
-    if (value(a, atom) != value(b, atom)) out.push_back(atom);
+  // The words and the flags side by side; the item counts one by one.
+  for (std::size_t w = 0; w < words; ++w)
+    if (std::memcmp(a.fields.data() + w * sizeof(std::int32_t), b.fields.data() + w * sizeof(std::int32_t), sizeof(std::int32_t)) != 0)
+      out.push_back(w);
+  for (std::size_t t = 0; t < static_cast<std::size_t>(kEventTargets); ++t)
+    if (a.live[t] != b.live[t]) out.push_back(words + t);
+  for (std::size_t o = 0; o < objects; ++o)
+    if (a.shown[o] != b.shown[o]) out.push_back(words + kEventTargets + o);
+  if (a.items != b.items)
+    for (std::size_t atom = words + kEventTargets + objects; atom < size(); ++atom)
+      if (value(a, atom) != value(b, atom)) out.push_back(atom);
   return out;
 }
 
@@ -105,8 +115,8 @@ struct UnionFind {
 
 class InParts {
  public:
-  InParts(const CheckWorldOptions& options, int stage, const Limits& limits, const StateGraph& whole, const PartsTuning& tuning)
-      : stage_(stage), limits_(limits), tuning_(tuning), world_(options) {
+  InParts(SearchWorlds& worlds, const Limits& limits, const StateGraph& whole, const PartsTuning& tuning)
+      : stage_(worlds.stage()), limits_(limits), tuning_(tuning), worlds_(worlds), world_(worlds.options()) {
     out_.start = whole.states.front();
     out_.atoms.words = out_.start.fields.size() / sizeof(std::int32_t);
     out_.atoms.objects = out_.start.shown.size();
@@ -123,6 +133,7 @@ class InParts {
       const std::vector<std::size_t> roots = partRoots();
       if (roots.size() < 2) return refuse("its actions do not fall into independent parts");
       out_.parts.assign(roots.size(), {});
+      covers_.clear();
       out_.endings.clear();
       seenEndings_.clear();
       for (std::size_t atom = 0; atom < out_.atoms.size(); ++atom)
@@ -243,7 +254,7 @@ class InParts {
       out_.parts[p].search = it->second;
       return true;
     }
-    Explorer ex(world_, stage_, remaining(), SearchMethod::Restore);
+    Explorer ex(world_, stage_, remaining(), SearchMethod::Restore, &worlds_);
     ex.keepTried = true;
     ex.consider = [&](const Action& a) {
       auto q = partOf(a);
@@ -348,26 +359,44 @@ class InParts {
 
   // ---- putting parts together
 
-  // Some states of part p so that each atom of p takes each of its values in at least one.
-  std::vector<std::int32_t> cover(std::size_t p) {
+  // Some states of part p so that each atom of p takes each of its values in at least one: the
+  // start's values are taken; then, greedily, the first state that takes the most values not yet
+  // taken, until every value is. Kept for the round (the parts' searches are done by then).
+  const std::vector<std::int32_t>& cover(std::size_t p) {
+    if (covers_.size() != out_.parts.size()) covers_.assign(out_.parts.size(), std::nullopt);
+    if (covers_[p]) return *covers_[p];
     const auto& states = out_.parts[p].search.graph.states;
-    std::set<std::pair<std::size_t, std::int32_t>> open;
-    for (const RoomState& s : states)
-      for (std::size_t atom : out_.parts[p].atoms) open.insert({atom, out_.atoms.value(s, atom)});
-    for (std::size_t atom : out_.parts[p].atoms) open.erase({atom, out_.atoms.value(states.front(), atom)});
+    const auto& atoms = out_.parts[p].atoms;
+    // Each state's values as numbers of (atom, value) pairs.
+    const std::size_t width = atoms.size();
+    std::vector<std::uint32_t> pairs(states.size() * width);
+    std::map<std::pair<std::size_t, std::int32_t>, std::uint32_t> number;
+    for (std::size_t n = 0; n < states.size(); ++n)
+      for (std::size_t j = 0; j < width; ++j) {
+        auto [it, added] = number.try_emplace({j, out_.atoms.value(states[n], atoms[j])}, static_cast<std::uint32_t>(number.size()));
+        pairs[n * width + j] = it->second;
+      }
+    std::vector<char> open(number.size(), 1);
+    std::size_t left = number.size();
+    auto take = [&](std::size_t n) {
+      for (std::size_t j = 0; j < width; ++j)
+        if (char& o = open[pairs[n * width + j]]; o) o = 0, --left;
+    };
     std::vector<std::int32_t> chosen;
-    while (!open.empty()) {
+    if (!states.empty()) take(0);
+    while (left > 0) {
       std::size_t best = 0, bestGain = 0;
       for (std::size_t n = 0; n < states.size(); ++n) {
         std::size_t gain = 0;
-        for (std::size_t atom : out_.parts[p].atoms) gain += open.count({atom, out_.atoms.value(states[n], atom)});
+        for (std::size_t j = 0; j < width; ++j) gain += static_cast<std::size_t>(open[pairs[n * width + j]]);
         if (gain > bestGain) best = n, bestGain = gain;
       }
       if (bestGain == 0) break;
       chosen.push_back(static_cast<std::int32_t>(best));
-      for (std::size_t atom : out_.parts[p].atoms) open.erase({atom, out_.atoms.value(states[best], atom)});
+      take(best);
     }
-    return chosen;
+    covers_[p] = std::move(chosen);
+    return *covers_[p];
   }
 
   // The states of part p to check: all of a small part; of a large one its start, those where
@@ -398,6 +427,13 @@ class InParts {
     bool available = false;
   };
   Try tryAt(Room& room, const RoomState& x, const Action& a) {
+    if (const Try* made = madeAhead(x, a)) {
+      if (made->available) {
+        ++out_.actionsTried;
+        out_.frames += made->result.frames;
+      }
+      return *made;
+    }
     Try t;
     room.restore(x);
     t.available = room.offers(a);
@@ -405,6 +441,61 @@ class InParts {
     t.result = room.act(a);
     ++out_.actionsTried;
     out_.frames += t.result.frames;
+    if (t.result.outcome == Outcome::Settled) t.after = room.read();
+    return t;
+  }
+
+  // ---- tries made ahead
+
+  // The tries a loop is about to make, in its order: tryAt takes them from helper worlds, which
+  // make them a piece at a time, at once, as the loop comes to them. What the loop does with
+  // each (and what it counts) stays the loop's, in its order.
+  struct Ahead {
+    std::vector<std::pair<RoomState, Action>> list;
+    std::vector<std::optional<Try>> made;
+    std::size_t next = 0;  // the try the loop is expected to ask for next
+  };
+  Ahead ahead_;
+
+  void plan(std::vector<std::pair<RoomState, Action>> list) {
+    ahead_ = Ahead{};
+    ahead_.list = std::move(list);
+    ahead_.made.resize(ahead_.list.size());
+  }
+
+  // Tries the helper worlds make at once, at most (so that a loop that stops early has not
+  // waited on many more).
+  std::size_t piece() const { return 32 * std::max<std::size_t>(1, worlds_.threads()); }
+
+  // How far ahead of the expected try a loop's try is looked for (a loop may leave out a try
+  // the plan has, where the room offers other actions than its state says).
+  static constexpr std::size_t kLookAhead = 64;
+
+  // The planned try of a from x, made now with the next piece when it was not yet; null for a
+  // try the plan does not have there.
+  const Try* madeAhead(const RoomState& x, const Action& a) {
+    const auto& list = ahead_.list;
+    std::size_t i = ahead_.next;
+    while (i < list.size() && i < ahead_.next + kLookAhead && !(list[i].second == a && list[i].first == x)) ++i;
+    if (i >= list.size() || i >= ahead_.next + kLookAhead) return nullptr;
+    ahead_.next = i + 1;
+    if (!ahead_.made[i]) {
+      const std::size_t to = std::min(list.size(), i + piece());
+      worlds_.forEach(to - i, [&](std::size_t k, SearchWorlds::Seat& seat) {
+        if (!seat.room) return;  // tried again here, where the failure shows
+        ahead_.made[i + k] = tryIn(*seat.room, list[i + k].first, list[i + k].second);
+      });
+    }
+    return ahead_.made[i] ? &*ahead_.made[i] : nullptr;
+  }
+
+  // What a from x does in room, uncounted.
+  static Try tryIn(Room& room, const RoomState& x, const Action& a) {
+    Try t;
+    room.restore(x);
+    t.available = room.offers(a);
+    if (!t.available) return t;
+    t.result = room.act(a);
     if (t.result.outcome == Outcome::Settled) t.after = room.read();
     return t;
   }
@@ -488,13 +579,27 @@ class InParts {
       std::size_t tuples = 0;
       for (std::size_t q = 0; q < out_.parts.size(); ++q)
         if (q != p) tuples = std::max(tuples, covers[q].size());
+      auto context = [&](std::int32_t v, std::size_t k) {
+        std::vector<std::int32_t> nodes(out_.parts.size(), 0);
+        for (std::size_t q = 0; q < out_.parts.size(); ++q)
+          if (q != p && !covers[q].empty()) nodes[q] = covers[q][k % covers[q].size()];
+        nodes[p] = v;
+        return nodes;
+      };
+      {
+        std::vector<std::pair<RoomState, Action>> tries;
+        for (std::int32_t v : checked(p))
+          for (std::size_t k = 0; k < tuples; ++k) {
+            const RoomState x = out_.compose(context(v, k));
+            for (const Action& a : actionsIn(x))
+              if (auto q = partOf(a); !q || *q == p) tries.push_back({x, a});
+          }
+        plan(std::move(tries));
+      }
       for (std::int32_t v : checked(p)) {
         for (std::size_t k = 0; k < tuples; ++k) {
           if (overTime()) return fail(std::string());
-          std::vector<std::int32_t> nodes(out_.parts.size(), 0);
-          for (std::size_t q = 0; q < out_.parts.size(); ++q)
-            if (q != p && !covers[q].empty()) nodes[q] = covers[q][k % covers[q].size()];
-          nodes[p] = v;
+          const std::vector<std::int32_t> nodes = context(v, k);
           ++out_.checks;
           if (!agrees(room, nodes)) return join(p, blame(room, p, nodes, nullptr), out_.compose(nodes), "putting it together");
           const RoomState x = out_.compose(nodes);
@@ -583,6 +688,7 @@ class InParts {
           sample.push_back(e.anchor[p]);
         }
         bool matters = false;
+        planEndings(e, p, sample);
         for (std::int32_t q : sample) {
           if (overTime()) return fail(std::string());
           std::vector<std::int32_t> nodes = e.anchor;
@@ -597,6 +703,11 @@ class InParts {
           if (o != e.outcome) matters = true;
         }
         if (!matters) continue;
+        if (n > tuning_.endingAll) {
+          std::vector<std::int32_t> all(n);
+          std::iota(all.begin(), all.end(), 0);
+          planEndings(e, p, all);
+        }
         for (std::int32_t q = 0; q < static_cast<std::int32_t>(n) && n > tuning_.endingAll; ++q) {
           if (overTime()) return fail(std::string());
           std::vector<std::int32_t> nodes = e.anchor;
@@ -613,6 +724,7 @@ class InParts {
         return true;
       }
       // Where it ends must be the product of where it ends part by part.
+      std::vector<std::pair<std::vector<std::int32_t>, bool>> combinations;
       for (std::size_t k = 0; k < tuning_.endingChecks && e.parts.size() > 1; ++k) {
         std::vector<std::int32_t> nodes = e.anchor;
         bool predicted = true;
@@ -622,6 +734,14 @@ class InParts {
           nodes[p] = static_cast<std::int32_t>(random() % n);
           predicted = predicted && e.ends[i][static_cast<std::size_t>(nodes[p])];
         }
+        combinations.push_back({std::move(nodes), predicted});
+      }
+      {
+        std::vector<std::pair<RoomState, Action>> tries;
+        for (const auto& c : combinations) tries.push_back({out_.compose(c.first), e.action});
+        plan(std::move(tries));
+      }
+      for (const auto& [nodes, predicted] : combinations) {
         ++out_.checks;
         if ((endingAt(room, nodes, e.action) == e.outcome) != predicted) {
           joinParts(e.parts);
@@ -632,6 +752,17 @@ class InParts {
       out_.endings.push_back(std::move(e));
     }
     return true;
+  }
+
+  // Plans the tries of e's action from the anchor with part p at each of nodes.
+  void planEndings(const EndingAction& e, std::size_t p, const std::vector<std::int32_t>& nodes) {
+    std::vector<std::pair<RoomState, Action>> tries;
+    for (std::int32_t q : nodes) {
+      std::vector<std::int32_t> at = e.anchor;
+      at[p] = q;
+      tries.push_back({out_.compose(at), e.action});
+    }
+    plan(std::move(tries));
   }
 
   void joinAll() {
@@ -665,6 +796,7 @@ class InParts {
   int stage_;
   Limits limits_;
   PartsTuning tuning_;
+  SearchWorlds& worlds_;
   CheckWorld world_;
   Clock::time_point began_;
   UnionFind uf_;
@@ -672,14 +804,14 @@ class InParts {
   std::vector<std::pair<Action, std::size_t>> labels_;
   std::vector<Seen> seenEndings_;
   std::map<std::string, SearchResult> searched_;  // part searches by signature
+  std::vector<std::optional<std::vector<std::int32_t>>> covers_;  // this round's, by part
   PartsResult out_;
 };
 
 }  // namespace
 
-PartsResult searchInParts(const CheckWorldOptions& options, int stage, const Limits& limits, const StateGraph& whole,
-                          const PartsTuning& tuning) {
-  return InParts(options, stage, limits, whole, tuning).run();
+PartsResult searchInParts(SearchWorlds& worlds, const Limits& limits, const StateGraph& whole, const PartsTuning& tuning) {
+  return InParts(worlds, limits, whole, tuning).run();
 }
 
 }  // namespace escape

@@ -39,6 +39,8 @@
 
 namespace escape {
 
+class SearchWorlds;
+
 // Where each atom of a room's state lives in RoomState. Ids: the words, then the targets, then
 // the objects, then one per item number (added as items are seen).
 struct AtomSpace {
@@ -105,8 +107,8 @@ struct PartsTuning {
   std::size_t smallTogether = 1000;
 };
 
-// Searches stage in parts, learning the parts from `whole`, a search of the room's first states.
-PartsResult searchInParts(const CheckWorldOptions& options, int stage, const Limits& limits, const StateGraph& whole,
-                          const PartsTuning& tuning = {});
+// Searches the stage of `worlds` in parts, learning the parts from `whole`, a search of the
+// room's first states; the parts' searches and the combinations tried act in those worlds at once.
+PartsResult searchInParts(SearchWorlds& worlds, const Limits& limits, const StateGraph& whole, const PartsTuning& tuning = {});
 
 }  // namespace escape

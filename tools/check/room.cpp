@@ -141,7 +141,7 @@ RoomState Room::read() const {
   for (std::int32_t item : PlayCode::statics(w).items)
     if (item != -1) s.items.push_back(item);
   std::sort(s.items.begin(), s.items.end());
-  s.live.assign(kEventTargets, false);
+  s.live.reset();
   for (const Target& t : targets_)
     if (GameObject* o = w.resolve(t.object); o && live(*o)) s.live[static_cast<std::size_t>(t.event)] = true;
   s.shown.reserve(objects_.size());
@@ -206,8 +206,7 @@ GameObject* Room::liveTarget(std::int32_t event) const {
   return best;
 }
 
-std::vector<Action> Room::actions() const {
-  const RoomState s = read();
+std::vector<Action> actionsIn(const RoomState& s) {
   std::vector<Action> out;
   for (int e = 0; e < kEventTargets; ++e)
     if (s.live[static_cast<std::size_t>(e)]) out.push_back({e, -1});
@@ -218,6 +217,8 @@ std::vector<Action> Room::actions() const {
       if (s.live[static_cast<std::size_t>(e)]) out.push_back({e, item});
   return out;
 }
+
+std::vector<Action> Room::actions() const { return actionsIn(read()); }
 
 bool Room::offers(const Action& a) const { return liveTarget(a.event) && (!a.drag() || slotOf(a.item) >= 0); }
 

@@ -39,6 +39,10 @@ struct Action {
   friend bool operator==(const Action&, const Action&) = default;
 };
 
+// The actions a settled room in state offers: a tap on each live target, then a drag of each
+// held item (in ascending order) onto each live target (Room::actions of a room in that state).
+std::vector<Action> actionsIn(const RoomState& state);
+
 // "tap event:1, drag item 1 onto event:0", or "the start" for no action.
 std::string describePath(const std::vector<Action>& path);
 

@@ -5,6 +5,7 @@
 // which behave alike for any order of the same items. Besides, a state remembers the shown flag
 // of every object of the room, so that putting the room back into it restores what a finger
 // meets even where a scene (a delayed call) showed or hid something no field records.
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,7 +19,7 @@ inline constexpr int kEventTargets = 65;
 struct RoomState {
   std::vector<std::byte> fields;      // the stage script's stateBytes, as it handed them out
   std::vector<std::int32_t> items;    // the items held, in ascending order (one entry per slot)
-  std::vector<bool> live;             // per event number 0..64: a target of that number is live
+  std::bitset<kEventTargets> live;    // per event number 0..64: a target of that number is live
   std::vector<bool> shown;            // the room's objects' own shown flags, in tree order
 
   // The identity of the state: fields, items and live targets (not the shown flags).
@@ -28,6 +29,8 @@ struct RoomState {
   std::string describe() const;
   // The fields as 32-bit ints (empty when they are not a whole number of them).
   std::vector<std::int32_t> words() const;
+
+  friend bool operator==(const RoomState&, const RoomState&) = default;
 };
 
 }  // namespace escape

@@ -16,6 +16,10 @@ std::uint16_t StateGraph::intern(const Action& a) {
 
 std::pair<std::int32_t, bool> StateGraph::add(RoomState state, std::int32_t from, std::uint16_t action) {
   std::string key = state.key();
+  return add(std::move(state), from, action, std::move(key));
+}
+
+std::pair<std::int32_t, bool> StateGraph::add(RoomState state, std::int32_t from, std::uint16_t action, std::string key) {
   auto it = index.find(key);
   if (it != index.end()) return {it->second, false};
   const auto node = static_cast<std::int32_t>(states.size());

@@ -47,6 +47,8 @@ struct StateGraph {
   std::uint16_t intern(const Action& a);
   // The node of state, added (with parent and action) when new; second is true when added.
   std::pair<std::int32_t, bool> add(RoomState state, std::int32_t parent, std::uint16_t via);
+  // The same, with the state's key already made.
+  std::pair<std::int32_t, bool> add(RoomState state, std::int32_t parent, std::uint16_t via, std::string key);
   // The node of a state key, or -1.
   std::int32_t find(const std::string& key) const;
   // The actions from the start to node.
