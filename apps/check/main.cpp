@@ -137,12 +137,12 @@ int main(int argc, char** argv) {
                 << ": solutions are written without the loading screen, and traps may meet them elsewhere\n";
   }
   options.limits = args.limits;
-  if (args.targets) return auditTargets(args, options, stages, options.solutionDocument);
   // Stages are checked at once, each in worlds of its own, their searches sharing the threads,
   // and reported in order.
   const std::size_t jobs = jobsOf(args);
   SearchThreads threads(jobs);
   options.threads = &threads;
+  if (args.targets) return auditTargets(args, options, stages, options.solutionDocument);
   std::vector<StageReport> reports(stages.size());
   std::atomic<std::size_t> next{0};
   std::vector<std::thread> workers;

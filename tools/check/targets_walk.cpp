@@ -11,6 +11,7 @@
 #include "explorer.h"
 #include "flow/main_process_code.h"
 #include "parts.h"
+#include "search_worlds.h"
 #include "platform/animation_player.h"
 #include "platform/game_object.h"
 #include "platform/world.h"
@@ -89,7 +90,8 @@ TargetAudit auditStageTargets(const CheckOptions& options, int stage) {
   // The graphs whose states are read: the whole room's, or each part's.
   std::vector<StateGraph> graphs;
   if (whole.completion == Completion::StateCap && options.limits.maxStates > first.maxStates) {
-    PartsResult p = searchInParts(options.world, stage, options.limits, whole.graph, options.parts);
+    SearchWorlds helpers(options.world, stage, options.threads);
+    PartsResult p = searchInParts(helpers, options.limits, whole.graph, options.parts);
     if (p.split) {
       for (Part& part : p.parts) graphs.push_back(std::move(part.search.graph));
     } else {
