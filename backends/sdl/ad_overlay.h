@@ -11,7 +11,8 @@
 
 namespace escape {
 
-// Draws ads in order on renderer, their labels through texts.
+// Draws ads in order (AdService::onScreen(): the topmost last) on renderer, their labels
+// through texts.
 void drawAds(SDL_Renderer* renderer, TextPainter& texts, const std::vector<AdOnScreen>& ads);
 
 }  // namespace escape

@@ -10,13 +10,13 @@
 
 #include "native/curl_http.h"
 #include "native/sqlite_store.h"
+#include "platform/ad_touch_router.h"
 #include "platform/date_time.h"
 #include "platform/fake_services.h"
 #include "platform/frame_pacer.h"
 #include "platform/journal.h"
 #include "platform/placeholder_ads.h"
 #include "platform/world.h"
-#include "sdl/ad_touch_router.h"
 #include "sdl/desktop_app_services.h"
 #include "sdl/desktop_share_sheet.h"
 #include "sdl/draw_list_renderer.h"
@@ -277,7 +277,7 @@ int runDesktop(const DesktopOptions& options, const DesktopGame& game, std::ostr
       }
       // A picture that has stood still rests: the next frame when an event comes, or a little
       // later (frame_pacer.h).
-      if (const double rest = pacer.next(drew, router.down()); rest > 0) {
+      if (const double rest = pacer.next(drew, router.busy()); rest > 0) {
         SDL_WaitEventTimeout(nullptr, static_cast<int>(rest));
         deadline = SDL_GetPerformanceCounter();
         continue;

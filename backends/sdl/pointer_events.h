@@ -7,7 +7,7 @@
 #include <SDL.h>
 
 #include "platform/math.h"
-#include "sdl/ad_touch_router.h"
+#include "platform/ad_touch_router.h"
 #include "sdl/window_metrics.h"
 
 namespace escape {

@@ -1,12 +1,9 @@
 #include "web/ad_overlay.h"
 
-#include <cmath>
-
 namespace escape {
 
-std::vector<AdBox> adBoxes(const std::vector<AdOnScreen>& ads, int screenWidth) {
+std::vector<AdBox> adBoxes(const std::vector<AdOnScreen>& ads) {
   std::vector<AdBox> out;
-  const float w = static_cast<float>(screenWidth);
   for (const auto& ad : ads) {
     AdBox box;
     box.rect = ad.rect;
@@ -14,19 +11,10 @@ std::vector<AdBox> adBoxes(const std::vector<AdOnScreen>& ads, int screenWidth) 
     else if (ad.kind == "interstitial") box.kind = AdBox::Kind::Interstitial;
     else box.kind = AdBox::Kind::Rectangle;
     out.push_back(box);
-    if (box.kind == AdBox::Kind::Interstitial) {
-      const float side = std::round(w / 8), margin = std::round(w / 40);
-      const Rect& r = ad.rect;
-      out.push_back({AdBox::Kind::CloseButton, {r.x + r.w - margin - side, r.y + margin, side, side}});
-    }
+    if (box.kind == AdBox::Kind::Interstitial && ad.closeButton.w > 0)
+      out.push_back({AdBox::Kind::CloseButton, ad.closeButton});
   }
   return out;
-}
-
-const AdBox* adBoxAt(const std::vector<AdBox>& boxes, Vec2 p) {
-  for (auto it = boxes.rbegin(); it != boxes.rend(); ++it)
-    if (it->rect.contains(p)) return &*it;
-  return nullptr;
 }
 
 }  // namespace escape

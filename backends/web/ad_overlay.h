@@ -14,12 +14,8 @@ struct AdBox {
   friend bool operator==(const AdBox&, const AdBox&) = default;
 };
 
-// The boxes for ads (AdService::onScreen(), in its order; an unknown kind is drawn as a
-// rectangle), each interstitial followed by its close button: a square of an eighth of the
-// screen width at its top right, a fortieth of the width in from the edges.
-std::vector<AdBox> adBoxes(const std::vector<AdOnScreen>& ads, int screenWidth);
-
-// The box a touch at p lands on: the last (topmost) box containing p, or nullptr.
-const AdBox* adBoxAt(const std::vector<AdBox>& boxes, Vec2 p);
+// The boxes for ads (AdService::onScreen(), in its order: the topmost last; an unknown kind is
+// drawn as a rectangle), each interstitial followed by its close button.
+std::vector<AdBox> adBoxes(const std::vector<AdOnScreen>& ads);
 
 }  // namespace escape

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/ad_touch_router.h"
 #include "platform/date_time.h"
 #include "platform/fake_services.h"
 #include "platform/frame_pacer.h"
@@ -24,7 +25,6 @@
 #include "web/kept_notifications.h"
 #include "web/record_store.h"
 #include "web/screen_layout.h"
-#include "web/touch_router.h"
 
 namespace escape {
 
@@ -111,15 +111,15 @@ class WebApp {
     const double dt = std::clamp((now - last_) / 1000.0, 0.0, kMaxStep);
     last_ = now;
 
-    world_->touches().setFrameTouches(touches_.nextFrame(ads_, layout_.gameWidth()));
+    world_->touches().setFrameTouches(touches_.nextFrame());
     world_->frame(static_cast<float>(dt));
-    const bool drew = canvas_.present(world_->drawList(), adBoxes(ads_.onScreen(), layout_.gameWidth()), layout_);
+    const bool drew = canvas_.present(world_->drawList(), adBoxes(ads_.onScreen()), layout_);
     if (world_->takeAssetReleaseRequest()) canvas_.releaseUnused();
     if (app_.quitRequested()) {
       stopped_ = true;
       return -1;
     }
-    return pacer_.next(drew, touches_.gameGesture() || touches_.waiting() > 0);
+    return pacer_.next(drew, touches_.busy());
   }
 
   // The page's size in CSS pixels and its device pixel ratio, when they change.
@@ -132,11 +132,18 @@ class WebApp {
     ads_.setScreenSize(layout_.gameWidth(), layout_.gameHeight());
   }
 
-  // A finger event from the page, in CSS pixels on the canvas.
+  // A finger event from the page (0 press, 1 move, 2 release, 3 cancel), in CSS pixels on the
+  // canvas.
   void touch(int phase, float x, float y) {
-    if (phase < 0 || phase > 3) return;
+    const Vec2 p = layout_.cssToGame({x, y});
+    switch (phase) {
+      case 0: touches_.press(p); break;
+      case 1: touches_.move(p); break;
+      case 2: touches_.release(p); break;
+      case 3: touches_.cancel(); break;
+      default: return;
+    }
     pacer_.wake();
-    touches_.push(static_cast<TouchRouter::Phase>(phase), layout_.cssToGame({x, y}));
   }
 
   // The page was hidden (true) or shown again (false).
@@ -179,7 +186,7 @@ class WebApp {
   std::unique_ptr<World> world_;
   std::unique_ptr<RecordStore> store_;
   WebProbe probe_;
-  TouchRouter touches_;
+  AdTouchRouter touches_{ads_};
   CanvasPresenter canvas_;
   FramePacer pacer_;
   double last_ = 0;

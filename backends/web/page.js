@@ -18,7 +18,7 @@ mergeInto(LibraryManager.library, {
     size: null,        // the [width, height, pixel ratio] the game was last told
     ratioQuery: null,  // the media query that notices the next change of the pixel ratio
 
-    // Phases as TouchRouter::Phase numbers them.
+    // Phases as escape_web_touch numbers them (browser_app.cpp).
     PRESS: 0, MOVE: 1, RELEASE: 2, CANCEL: 3,
 
     // Runs one frame of the game; the game says when the next one comes (frame_pacer.h).

@@ -19,6 +19,7 @@ struct AdOnScreen {
   AdId id = 0;
   std::string kind;  // "banner", "rectangle", "interstitial"
   Rect rect;
+  Rect closeButton;  // an interstitial's close button (ad_layout.h); empty for the others
 };
 
 class AdService {
@@ -42,6 +43,8 @@ class AdService {
   // above the game). Services that place their views themselves may ignore it.
   virtual void setGameArea(const Rect& /*pixels*/) {}
 
+  // The ads on screen in the order they stack, the topmost last (an interstitial covers the
+  // views).
   virtual std::vector<AdOnScreen> onScreen() const = 0;
   // The player closes the interstitial that shows; false when none does.
   virtual bool closeInterstitial() = 0;

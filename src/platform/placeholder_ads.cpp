@@ -1,5 +1,7 @@
 #include "placeholder_ads.h"
 
+#include "ad_layout.h"
+
 namespace escape {
 
 PlaceholderAds::View* PlaceholderAds::find(AdId id) {
@@ -64,23 +66,22 @@ void PlaceholderAds::destroyInterstitial(AdId id) {
   views_.erase(id);
 }
 
-Rect PlaceholderAds::rectOf(const View& v) const {
+Rect PlaceholderAds::gameArea() const {
   const Rect screen{0, 0, static_cast<float>(w_), static_cast<float>(h_)};
-  if (v.interstitial) return screen;  // an interstitial takes the whole screen, bars and all
-  const Rect a = area_.w > 0 && area_.h > 0 ? area_ : screen;
-  float dp = a.w / 360.0f;
-  float w = (v.size == AdSize::Banner ? 320.0f : 300.0f) * dp;
-  float h = (v.size == AdSize::Banner ? 50.0f : 250.0f) * dp;
-  float x = a.x + (a.w - w) / 2;
-  float y = a.y + (v.position == AdPosition::Bottom ? a.h - h : (a.h - h) / 2);
-  return {x, y, w, h};
+  return area_.w > 0 && area_.h > 0 ? area_ : screen;
 }
 
 std::vector<AdOnScreen> PlaceholderAds::onScreen() const {
-  std::vector<AdOnScreen> out;
-  for (const auto& [id, v] : views_)
-    if (v.shown)
-      out.push_back({id, v.interstitial ? "interstitial" : (v.size == AdSize::Banner ? "banner" : "rectangle"), rectOf(v)});
+  std::vector<AdOnScreen> out, interstitials;
+  const Rect screen{0, 0, static_cast<float>(w_), static_cast<float>(h_)};
+  for (const auto& [id, v] : views_) {
+    if (!v.shown) continue;
+    if (v.interstitial)  // the whole screen, bars and all, above every view
+      interstitials.push_back({id, "interstitial", screen, interstitialCloseButton(screen, pixelsPerDp(gameArea()))});
+    else
+      out.push_back({id, v.size == AdSize::Banner ? "banner" : "rectangle", adViewRect(v.size, v.position, gameArea())});
+  }
+  out.insert(out.end(), interstitials.begin(), interstitials.end());
   return out;
 }
 

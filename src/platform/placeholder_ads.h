@@ -1,9 +1,9 @@
 #pragma once
 // An advertising service with no network: every load succeeds at once, and the views stand
-// where real ones would (a 320 x 50 dp banner at the bottom, 300 x 250 dp rectangles at the
-// centre or the bottom, a full-screen interstitial), inside the game's area and sized from its
-// width as a phone of 360 dp across (the whole screen until the world names the area). The desktop, web and headless builds draw them as marked placeholders; it also
-// records every call for tests.
+// where real ones would (ad_layout.h: a 320 x 50 dp banner at the bottom, 300 x 250 dp
+// rectangles at the centre or the bottom, a full-screen interstitial with its close button),
+// inside the game's area (the whole screen until the world names the area). The desktop, web
+// and headless builds draw them as marked placeholders; it also records every call for tests.
 #include <map>
 #include <string>
 #include <vector>
@@ -42,7 +42,8 @@ class PlaceholderAds : public AdService {
     bool loaded = false, shown = false, used = false;
     std::function<void()> onClosed;
   };
-  Rect rectOf(const View& v) const;
+  // The area the views stand in: the game's, else the whole screen.
+  Rect gameArea() const;
   View* find(AdId id);
 
   int w_, h_;

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "ads.h"
+#include "ad_layout.h"
 #include "camera.h"
 #include "collider.h"
 #include "game_object.h"
@@ -79,9 +79,7 @@ std::string touchBlocker(const World& world, const Camera& camera, Vec2 p, const
   if (!std::isfinite(p.x) || !std::isfinite(p.y) || p.x < screen.x || p.y < screen.y || p.x >= screen.w ||
       p.y >= screen.h || !view.contains(p))
     return "off screen";
-  if (AdService* ads = world.services().ads)
-    for (const auto& ad : ads->onScreen())
-      if (ad.rect.contains(p)) return "covered by an ad";
+  if (AdService* ads = world.services().ads; ads && adAt(ads->onScreen(), p)) return "covered by an ad";
   if (!expected) return {};
   // The same path a finger takes: screen point -> world point -> collider -> downward ray.
   Vec3 w = cam->screenToWorld({p.x, p.y, 0});

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "sdl/ad_layout.h"
+#include "platform/ad_layout.h"
 #include "sdl/primitives.h"
 #include "sdl/software_canvas.h"
 #include "sdl_test_support.h"
@@ -197,11 +197,11 @@ TEST_F(Render, AdsAreDrawnAboveEverythingIncludingTheBars) {
 
 TEST_F(Render, AnInterstitialCoversTheScreenAndShowsItsCloseButton) {
   const Rect screen{0, 0, 100, 100};
-  // Listed before the banner, drawn above it.
-  draw({picture("white.svg", screen)}, {{1, "interstitial", screen}, {2, "banner", {0, 80, 100, 20}}});
+  const Rect button = interstitialCloseButton(screen, pixelsPerDp(screen));
+  // Listed after the banner, as they stack, drawn above it.
+  draw({picture("white.svg", screen)}, {{2, "banner", {0, 80, 100, 20}}, {1, "interstitial", screen, button}});
   EXPECT_TRUE(near(at(10, 50), 26, 26, 31));  // the dark cover hides the white picture
   EXPECT_TRUE(near(at(10, 90), 26, 26, 31));  // and the banner
-  const Rect button = interstitialCloseButton(screen);
   // The button's border is dark and its face light.
   const Rgba face = at(static_cast<int>(button.x + 4), static_cast<int>(button.y + 4));
   EXPECT_TRUE(near(face, 247, 247, 247, 6));
