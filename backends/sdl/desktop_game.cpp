@@ -44,11 +44,45 @@ const char* environment(const char* name) { return std::getenv(name); }
 // Seconds on SDL's steady clock.
 double seconds() { return static_cast<double>(SDL_GetTicks64()) / 1000.0; }
 
+// Where the desktop's lines go: the world's log once there is a world, err before and after.
+struct DesktopLines {
+  std::ostream& err;
+  World* world = nullptr;
+
+  void warn(const std::string& line) const {
+    if (world) world->log().write("warning: " + line);
+    else err << "escape: warning: " << line << "\n";
+  }
+  void say(const std::string& line) const {
+    if (world) world->log().write(line);
+    else err << "escape: " << line << "\n";
+  }
+  Report report() const {
+    return [this](const std::string& line) { warn(line); };
+  }
+};
+
+// The world's lines are sent to lines for as long as this lives.
+class WorldLink {
+ public:
+  WorldLink(DesktopLines& lines, World& world) : lines_(lines) { lines_.world = &world; }
+  ~WorldLink() { lines_.world = nullptr; }
+  WorldLink(const WorldLink&) = delete;
+  WorldLink& operator=(const WorldLink&) = delete;
+
+ private:
+  DesktopLines& lines_;
+};
+
+// ---- SDL start: video, the window and its renderer
+
 // SDL's video for the scope; SDL_Quit at its end.
 struct SdlVideo {
   bool ok = false;
   SdlVideo() { ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0; }
   ~SdlVideo() { SDL_Quit(); }
+  SdlVideo(const SdlVideo&) = delete;
+  SdlVideo& operator=(const SdlVideo&) = delete;
 };
 
 struct WindowDeleter {
@@ -69,12 +103,60 @@ SDL_Renderer* makeRenderer(SDL_Window* window) {
   return nullptr;
 }
 
-WindowMetrics metricsOf(SDL_Window* window, SDL_Renderer* renderer) {
-  WindowMetrics m;
-  SDL_GetWindowSize(window, &m.windowWidth, &m.windowHeight);
-  SDL_GetRendererOutputSize(renderer, &m.drawableWidth, &m.drawableHeight);
-  return m;
+// SDL's video with the game's window and its renderer.
+struct DesktopWindow {
+  SdlVideo video;
+  std::unique_ptr<SDL_Window, WindowDeleter> window;
+  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
+
+  WindowMetrics metrics() const {
+    WindowMetrics m;
+    SDL_GetWindowSize(window.get(), &m.windowWidth, &m.windowHeight);
+    SDL_GetRendererOutputSize(renderer.get(), &m.drawableWidth, &m.drawableHeight);
+    return m;
+  }
+};
+
+// Starts SDL's video and opens the window; null, having said why on err, when it cannot.
+std::unique_ptr<DesktopWindow> openWindow(const DesktopOptions& options, std::ostream& err) {
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_APP_NAME, "escape");
+  // The window's surface is plain memory shown by the window system, not a texture of an
+  // OpenGL context made behind the software renderer's back.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  auto w = std::make_unique<DesktopWindow>();
+  if (!w->video.ok) {
+    err << "escape: SDL cannot start its video: " << SDL_GetError() << "\n";
+    return nullptr;
+  }
+  // With no display SDL falls back to drivers that show nothing; a window nobody can see is
+  // no use unless someone asked for it (SDL_VIDEODRIVER=offscreen in a test, say).
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+    err << "escape: no display to open a window on ($DISPLAY and $WAYLAND_DISPLAY lead nowhere; SDL could only "
+           "offer its \""
+        << driver << "\" video driver); escape-headless plays the game without one\n";
+    return nullptr;
+  }
+  w->window.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.windowWidth,
+                                   options.windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  if (!w->window) {
+    err << "escape: cannot open a window of " << options.windowWidth << " x " << options.windowHeight << ": "
+        << SDL_GetError() << "\n";
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(w->window.get(), 180, 320);
+  w->renderer.reset(makeRenderer(w->window.get()));
+  if (!w->renderer) {
+    err << "escape: cannot make a renderer for the window: " << SDL_GetError() << "\n";
+    return nullptr;
+  }
+  return w;
 }
+
+// ---- services
 
 // One line on err for what the game did that a player running it from a terminal may want to
 // see: log lines as they are, links, shares, notifications and the like as JSON.
@@ -85,83 +167,51 @@ void printEntry(std::ostream& err, const JournalEntry& e) {
   err.flush();
 }
 
-}  // namespace
+// The desktop's services: libcurl, SDL_mixer, the desktop app, the placeholder ads, shares to the
+// clipboard and the pictures folder with a note on screen; the rest recorded in the journal,
+// which is printed as it goes.
+struct DesktopServices {
+  DesktopServices(const DesktopOptions& options, const WindowMetrics& metrics, const DesktopLines& lines)
+      : audio(options.assetsDir, lines.report()),
+        app(options.assetsDir, userCacheFolder(environment), lines.report()),
+        ads(metrics.drawableWidth, metrics.drawableHeight),
+        recording(journal),
+        share(userPicturesFolder(environment), dateTime,
+              {.clipboard = [&lines](const std::string& text) { return sdlClipboard(text, lines.report()); },
+               .log = [&lines](const std::string& line) { lines.say(line); },
+               .note = [this](const std::string& text) { note.show(text, seconds()); },
+               .report = lines.report()}) {
+    journal.setSink([&err = lines.err](const JournalEntry& e) { printEntry(err, e); });
+    // A window plays for hours: lines and entries are printed, not kept.
+    journal.setKeepEntries(false);
+  }
 
-int runDesktop(const DesktopOptions& options, const DesktopGame& game, std::ostream& err) {
-  World* world = nullptr;  // where reports go once the world exists
-  Report report = [&](const std::string& line) {
-    if (world) world->log().write("warning: " + line);
-    else err << "escape: warning: " << line << "\n";
-  };
-
-  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  SDL_SetHint(SDL_HINT_APP_NAME, "escape");
-  // The window's surface is plain memory shown by the window system, not a texture of an
-  // OpenGL context made behind the software renderer's back.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SdlVideo video;
-  if (!video.ok) {
-    err << "escape: SDL cannot start its video: " << SDL_GetError() << "\n";
-    return 1;
+  // The bundle for the world; the store comes once the world can report on opening it.
+  Services bundle() {
+    Services s;
+    s.journal = &journal;
+    s.http = &http;
+    s.audio = &audio;
+    s.app = &app;
+    s.ads = &ads;
+    recording.fill(s);
+    s.share = &share;
+    s.dateTime = &dateTime;
+    return s;
   }
-  // With no display SDL falls back to drivers that show nothing; a window nobody can see is
-  // no use unless someone asked for it (SDL_VIDEODRIVER=offscreen in a test, say).
-  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  const char* asked = std::getenv("SDL_VIDEODRIVER");
-  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
-    err << "escape: no display to open a window on ($DISPLAY and $WAYLAND_DISPLAY lead nowhere; SDL could only "
-           "offer its \""
-        << driver << "\" video driver); escape-headless plays the game without one\n";
-    return 1;
-  }
-  std::unique_ptr<SDL_Window, WindowDeleter> window(SDL_CreateWindow(
-      kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.windowWidth, options.windowHeight,
-      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
-  if (!window) {
-    err << "escape: cannot open a window of " << options.windowWidth << " x " << options.windowHeight << ": "
-        << SDL_GetError() << "\n";
-    return 1;
-  }
-  SDL_SetWindowMinimumSize(window.get(), 180, 320);
-  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(makeRenderer(window.get()));
-  if (!renderer) {
-    err << "escape: cannot make a renderer for the window: " << SDL_GetError() << "\n";
-    return 1;
-  }
-  WindowMetrics metrics = metricsOf(window.get(), renderer.get());
 
   Journal journal;
-  journal.setSink([&](const JournalEntry& e) { printEntry(err, e); });
-  // A window plays for hours: lines and entries are printed, not kept.
-  journal.setKeepEntries(false);
   CurlHttpClient http;
-  MixerAudio audio(options.assetsDir, report);
-  DesktopApp app(options.assetsDir, userCacheFolder(environment), report);
-  PlaceholderAds ads(metrics.drawableWidth, metrics.drawableHeight);
-  RecordingServices recording(journal);
+  MixerAudio audio;
+  DesktopApp app;
+  PlaceholderAds ads;
+  RecordingServices recording;
   SystemDateTime dateTime;
   ScreenNote note;
-  DesktopShareSheet share(userPicturesFolder(environment), dateTime,
-                          {.clipboard = [&](const std::string& text) { return sdlClipboard(text, report); },
-                           .log =
-                               [&](const std::string& line) {
-                                 if (world) world->log().write(line);
-                                 else err << "escape: " << line << "\n";
-                               },
-                           .note = [&](const std::string& text) { note.show(text, seconds()); },
-                           .report = report});
+  DesktopShareSheet share;
+};
 
-  Services services;
-  services.journal = &journal;
-  services.http = &http;
-  services.audio = &audio;
-  services.app = &app;
-  services.ads = &ads;
-  recording.fill(services);
-  services.share = &share;
-  services.dateTime = &dateTime;
-
+WorldConfig worldConfig(const DesktopOptions& options, const DesktopGame& game, const WindowMetrics& metrics) {
   WorldConfig config;
   config.assetsDir = options.assetsDir;
   config.screenWidth = metrics.drawableWidth;
@@ -169,135 +219,211 @@ int runDesktop(const DesktopOptions& options, const DesktopGame& game, std::ostr
   config.seed = std::random_device{}();
   config.settings = game.settings;
   config.settings["data_host"] = options.dataHost;
+  return config;
+}
 
-  try {
-    World w(config, services);
-    // A player's game plays for hours: its lines are not kept. A script's checks read them.
-    w.log().setKeepLines(!options.scriptPath.empty());
-    world = &w;
-    std::string savePath = options.savePath;
-    if (savePath.empty()) {
-      const std::string folder = userDataFolder(environment);
-      std::error_code ec;
-      std::filesystem::create_directories(folder, ec);
-      if (ec) report("cannot make the data folder " + folder + ": " + ec.message());
-      savePath = folder + "/progress.sqlite";
-    }
-    SqliteOpenResult store = SqliteStore::open(savePath, w.log());
-    w.setStore(store.store.get());
-    if (game.registerComponents) game.registerComponents(w.registry());
-    if (!w.loadScene(game.scene)) {
-      err << "escape: the scene cannot be loaded: " << (w.faults().empty() ? game.scene : w.faults().back()) << "\n";
-      return 1;
-    }
+// ---- store
 
-    DrawListRenderer drawer(renderer.get(), options.assetsDir, findJapaneseFonts(report), report);
-    WindowFrameTarget target(renderer.get(), drawer);
-    FramePresenter presenter(target);
-    AdTouchRouter router(ads);
-    PointerEvents pointer(router);
-    WindowLifecycle lifecycle;
-    FramePacer pacer;
+// Opens the progress store (--save, else progress.sqlite in the player's data folder, made when
+// missing) and hands it to world.
+SqliteOpenResult openStore(const DesktopOptions& options, World& world, const DesktopLines& lines) {
+  std::string savePath = options.savePath;
+  if (savePath.empty()) {
+    const std::string folder = userDataFolder(environment);
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) lines.warn("cannot make the data folder " + folder + ": " + ec.message());
+    savePath = folder + "/progress.sqlite";
+  }
+  SqliteOpenResult store = SqliteStore::open(savePath, world.log());
+  world.setStore(store.store.get());
+  return store;
+}
 
-    if (!options.scriptPath.empty()) {
-      if (!game.runScript) {
-        err << "escape: --script is not supported by this build\n";
-        return 2;
-      }
-      // Frames on simulated time, each drawn as the window would draw it; the window stays
-      // alive but the player's input is not read.
-      auto drawFrame = [&] {
-        SDL_PumpEvents();
-        metrics = metricsOf(window.get(), renderer.get());
-        if (w.takeAssetReleaseRequest()) {
-          drawer.releaseUnused();
-          audio.releaseUnused();
-        }
-        presenter.show(w.drawList(), ads.onScreen(), metrics.drawableWidth, metrics.drawableHeight);
-      };
-      const int status = game.runScript(w, options.scriptPath, drawFrame, err);
-      world = nullptr;
-      return status;
-    }
+// ---- drawing
 
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    Uint64 last = SDL_GetPerformanceCounter();
-    Uint64 deadline = last;
-    std::int64_t reapedAt = 0;
-    bool running = true;
-    while (running) {
-      SDL_Event e;
-      while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT) running = false;
-        if (e.type == SDL_WINDOWEVENT &&
-            (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
-          presenter.invalidate();
-        if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
-          drawer.dropTextures();
-          presenter.invalidate();
-        }
-        // Anything but the mouse hovering may change the picture: frames at the display's pace.
-        if (!(e.type == SDL_MOUSEMOTION && e.motion.state == 0)) pacer.wake();
-        if (auto paused = lifecycle.onEvent(e)) {
-          if (*paused) pointer.cancel();
-          w.setPaused(*paused);
-          audio.setPaused(*paused);
-        }
-        metrics = metricsOf(window.get(), renderer.get());
-        pointer.handle(e, metrics);
-      }
-      if (!running) break;
-      if (lifecycle.paused() || metrics.drawableWidth <= 0 || metrics.drawableHeight <= 0) {
+// What puts the world's frames in the window: the draw list's renderer, the presenter that
+// draws only the frames that change, and the assets the world lets go of.
+struct DesktopScreen {
+  DesktopScreen(DesktopWindow& shownIn, DesktopServices& servicesUsed, const DesktopOptions& options,
+                const DesktopLines& lines)
+      : window(shownIn),
+        services(servicesUsed),
+        drawer(shownIn.renderer.get(), options.assetsDir, findJapaneseFonts(lines.report()), lines.report()),
+        target(shownIn.renderer.get(), drawer),
+        presenter(target) {}
+
+  // Lets go of the pictures and clips nobody uses when the world asks for it.
+  void releaseAssets(World& world) {
+    if (!world.takeAssetReleaseRequest()) return;
+    drawer.releaseUnused();
+    services.audio.releaseUnused();
+  }
+  // Shows the world's frame with the ads and the note above it; true when it drew.
+  bool show(World& world, const WindowMetrics& metrics) {
+    return presenter.show(world.drawList(), services.ads.onScreen(), metrics.drawableWidth, metrics.drawableHeight,
+                          services.note.at(seconds()));
+  }
+
+  DesktopWindow& window;
+  DesktopServices& services;
+  DrawListRenderer drawer;
+  WindowFrameTarget target;
+  FramePresenter presenter;
+};
+
+// ---- script mode
+
+// Plays the script of --script on simulated time, each frame drawn as the window would draw it;
+// the window stays alive but the player's input is not read.
+int playScript(const DesktopOptions& options, const DesktopGame& game, World& world, DesktopScreen& screen,
+               std::ostream& err) {
+  if (!game.runScript) {
+    err << "escape: --script is not supported by this build\n";
+    return 2;
+  }
+  auto drawFrame = [&] {
+    SDL_PumpEvents();
+    const WindowMetrics metrics = screen.window.metrics();
+    screen.releaseAssets(world);
+    screen.presenter.show(world.drawList(), screen.services.ads.onScreen(), metrics.drawableWidth,
+                          metrics.drawableHeight);
+  };
+  return game.runScript(world, options.scriptPath, drawFrame, err);
+}
+
+// ---- the loop
+
+// The player's game: SDL's events in, one frame of the world at the frame rate it asks for, the
+// frame shown when it changed, rests while the picture stands still or the window is away.
+class DesktopLoop {
+ public:
+  DesktopLoop(World& world, DesktopScreen& screen)
+      : world_(world), screen_(screen), services_(screen.services), router_(services_.ads), pointer_(router_) {}
+
+  // Plays until the player closes the window or the game quits.
+  void run() {
+    while (readEvents()) {
+      if (lifecycle_.paused() || metrics_.drawableWidth <= 0 || metrics_.drawableHeight <= 0) {
         // Out of sight: no frames until the window comes back.
         SDL_WaitEventTimeout(nullptr, 100);
-        last = deadline = SDL_GetPerformanceCounter();
+        last_ = deadline_ = SDL_GetPerformanceCounter();
         continue;
       }
-
-      metrics = metricsOf(window.get(), renderer.get());
-      if (metrics.drawableWidth != w.screenWidth() || metrics.drawableHeight != w.screenHeight()) {
-        w.setScreenSize(metrics.drawableWidth, metrics.drawableHeight);
-        ads.setScreenSize(metrics.drawableWidth, metrics.drawableHeight);
-      }
-      const Uint64 now = SDL_GetPerformanceCounter();
-      const float dt = std::clamp(static_cast<float>(now - last) / static_cast<float>(frequency), 0.0f, kMaxFrameStep);
-      last = now;
-      w.touches().setFrameTouches(router.nextFrame());
-      w.frame(dt);
-      if (app.quitRequested()) break;
-      if (w.takeAssetReleaseRequest()) {
-        drawer.releaseUnused();
-        audio.releaseUnused();
-      }
-      const bool drew = presenter.show(w.drawList(), ads.onScreen(), metrics.drawableWidth, metrics.drawableHeight,
-                                       note.at(seconds()));
-      if (w.clock().frameCount - reapedAt >= kDefaultFrameRate) {
-        app.reap();
-        reapedAt = w.clock().frameCount;
-      }
-      // A picture that has stood still rests: the next frame when an event comes, or a little
-      // later (frame_pacer.h).
-      if (const double rest = pacer.next(drew, router.busy()); rest > 0) {
-        SDL_WaitEventTimeout(nullptr, static_cast<int>(rest));
-        deadline = SDL_GetPerformanceCounter();
-        continue;
-      }
-
-      const int rate = w.clock().targetFrameRate > 0 ? std::min(w.clock().targetFrameRate, kMaxFrameRate)
-                                                     : kDefaultFrameRate;
-      const Uint64 interval = frequency / static_cast<Uint64>(rate);
-      deadline += interval;
-      const Uint64 after = SDL_GetPerformanceCounter();
-      if (after < deadline) {
-        SDL_Delay(static_cast<Uint32>((deadline - after) * 1000 / frequency));
-      } else if (after - deadline > interval) {
-        deadline = after;  // fell behind (a slow frame): start counting again from now
-      }
+      if (!frame()) return;
+      pace();
     }
-    world = nullptr;
+  }
+
+ private:
+  // Hands SDL's waiting events on; false once the player closed the window.
+  bool readEvents() {
+    bool running = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) running = false;
+      if (e.type == SDL_WINDOWEVENT &&
+          (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+        screen_.presenter.invalidate();
+      if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
+        screen_.drawer.dropTextures();
+        screen_.presenter.invalidate();
+      }
+      // Anything but the mouse hovering may change the picture: frames at the display's pace.
+      if (!(e.type == SDL_MOUSEMOTION && e.motion.state == 0)) pacer_.wake();
+      if (auto paused = lifecycle_.onEvent(e)) {
+        if (*paused) pointer_.cancel();
+        world_.setPaused(*paused);
+        services_.audio.setPaused(*paused);
+      }
+      metrics_ = screen_.window.metrics();
+      pointer_.handle(e, metrics_);
+    }
+    return running;
+  }
+
+  // One frame of the world at the window's size, shown; false once the game has quit.
+  bool frame() {
+    metrics_ = screen_.window.metrics();
+    if (metrics_.drawableWidth != world_.screenWidth() || metrics_.drawableHeight != world_.screenHeight()) {
+      world_.setScreenSize(metrics_.drawableWidth, metrics_.drawableHeight);
+      services_.ads.setScreenSize(metrics_.drawableWidth, metrics_.drawableHeight);
+    }
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const float dt =
+        std::clamp(static_cast<float>(now - last_) / static_cast<float>(frequency_), 0.0f, kMaxFrameStep);
+    last_ = now;
+    world_.touches().setFrameTouches(router_.nextFrame());
+    world_.frame(dt);
+    if (services_.app.quitRequested()) return false;
+    screen_.releaseAssets(world_);
+    drew_ = screen_.show(world_, metrics_);
+    if (world_.clock().frameCount - reapedAt_ >= kDefaultFrameRate) {
+      services_.app.reap();
+      reapedAt_ = world_.clock().frameCount;
+    }
+    return true;
+  }
+
+  // Waits for the next frame: a picture that has stood still rests until an event comes, or a
+  // little later (frame_pacer.h); else the next frame is due one interval after the last.
+  void pace() {
+    if (const double rest = pacer_.next(drew_, router_.busy()); rest > 0) {
+      SDL_WaitEventTimeout(nullptr, static_cast<int>(rest));
+      deadline_ = SDL_GetPerformanceCounter();
+      return;
+    }
+    const int target = world_.clock().targetFrameRate;
+    const int rate = target > 0 ? std::min(target, kMaxFrameRate) : kDefaultFrameRate;
+    const Uint64 interval = frequency_ / static_cast<Uint64>(rate);
+    deadline_ += interval;
+    const Uint64 after = SDL_GetPerformanceCounter();
+    if (after < deadline_) {
+      SDL_Delay(static_cast<Uint32>((deadline_ - after) * 1000 / frequency_));
+    } else if (after - deadline_ > interval) {
+      deadline_ = after;  // fell behind (a slow frame): start counting again from now
+    }
+  }
+
+  World& world_;
+  DesktopScreen& screen_;
+  DesktopServices& services_;
+  AdTouchRouter router_;
+  PointerEvents pointer_;
+  WindowLifecycle lifecycle_;
+  FramePacer pacer_;
+  WindowMetrics metrics_ = screen_.window.metrics();
+  const Uint64 frequency_ = SDL_GetPerformanceFrequency();
+  Uint64 last_ = SDL_GetPerformanceCounter();
+  Uint64 deadline_ = last_;
+  std::int64_t reapedAt_ = 0;
+  bool drew_ = false;
+};
+
+}  // namespace
+
+int runDesktop(const DesktopOptions& options, const DesktopGame& game, std::ostream& err) {
+  DesktopLines lines{err};
+  std::unique_ptr<DesktopWindow> window = openWindow(options, err);
+  if (!window) return 1;
+  DesktopServices services(options, window->metrics(), lines);
+  try {
+    World world(worldConfig(options, game, window->metrics()), services.bundle());
+    WorldLink link(lines, world);
+    // A player's game plays for hours: its lines are not kept. A script's checks read them.
+    world.log().setKeepLines(!options.scriptPath.empty());
+    SqliteOpenResult store = openStore(options, world, lines);
+    if (game.registerComponents) game.registerComponents(world.registry());
+    if (!world.loadScene(game.scene)) {
+      err << "escape: the scene cannot be loaded: " << (world.faults().empty() ? game.scene : world.faults().back())
+          << "\n";
+      return 1;
+    }
+    DesktopScreen screen(*window, services, options, lines);
+    if (!options.scriptPath.empty()) return playScript(options, game, world, screen, err);
+    DesktopLoop(world, screen).run();
     return 0;
   } catch (const std::exception& e) {
-    world = nullptr;
     err << "escape: " << e.what() << "\n";
     return 1;
   }

@@ -59,6 +59,9 @@ class Component {
 
   // The methods that delayed calls and messages may call by name (see method_table.h).
   virtual std::span<const Method> methods() const { return {}; }
+  // How a delayed call by a name that no row of methods() holds is answered all the same (a
+  // stage's scene steps, stage_script.h): see NamedCall. None by default.
+  virtual NamedCall callNamed(std::string_view /*name*/) const { return {}; }
 
  private:
   friend class World;

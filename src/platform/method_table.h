@@ -61,6 +61,14 @@ template <auto Fn> constexpr Method method(std::string_view name) {
 
 #define ESCAPE_METHOD(Class, name) ::escape::method<&Class::name>(#name)
 
+// The answer to a delayed call by a name that no row of a table holds: `method`, a row taking a
+// string, is called with the name itself; or none, and `why` says what the name lacks (empty:
+// it means nothing to the component).
+struct NamedCall {
+  const Method* method = nullptr;
+  std::string why;
+};
+
 // The entry of table named `name`, or nullptr.
 inline const Method* findMethod(std::span<const Method> table, std::string_view name) {
   for (const auto& m : table)

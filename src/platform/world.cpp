@@ -399,27 +399,32 @@ void World::buildDrawList() {
 
 void World::invoke(Component& component, std::string_view method, float delay) {
   const Method* m = findMethod(component.methods(), method);
+  std::string named;
   if (!m) {
-    fault("delayed call of unknown method '" + std::string(method) + "' on " + component.typeName() + " at " +
-          pathOf(component.object()));
-    return;
-  }
-  if (m->kind != ArgKind::None) {
+    NamedCall answer = component.callNamed(method);
+    if (!answer.method || answer.method->kind != ArgKind::String) {
+      fault("delayed call of unknown method '" + std::string(method) + "' on " + component.typeName() + " at " +
+            pathOf(component.object()) + (answer.why.empty() ? "" : ": " + answer.why));
+      return;
+    }
+    m = answer.method;
+    named = method;
+  } else if (m->kind != ArgKind::None) {
     fault("delayed call of '" + std::string(method) + "' on " + component.typeName() + ": it takes " + kindName(m->kind));
     return;
   }
-  calls_.push_back({component.object().id(), &component, m, clock_.time + delay, callSeq_++});
+  calls_.push_back({component.object().id(), &component, m, std::move(named), clock_.time + delay, callSeq_++});
 }
 
 void World::cancelInvoke(Component& component, std::string_view method) {
   std::erase_if(calls_, [&](const PendingCall& p) {
-    return p.component == &component && (method.empty() || p.method->name == method);
+    return p.component == &component && (method.empty() || p.name() == method);
   });
 }
 
 bool World::isInvoking(const Component& component, std::string_view method) const {
   return std::any_of(calls_.begin(), calls_.end(), [&](const PendingCall& p) {
-    return p.component == &component && (method.empty() || p.method->name == method);
+    return p.component == &component && (method.empty() || p.name() == method);
   });
 }
 
@@ -439,7 +444,7 @@ void World::runCalls() {
     if (it == calls_.end()) continue;
     calls_.erase(it);
     if (!resolve(d.object)) continue;
-    d.method->call(*d.component, Arg{});
+    d.method->call(*d.component, d.named.empty() ? Arg{} : Arg{d.named});
   }
 }
 

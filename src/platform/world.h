@@ -101,7 +101,8 @@ class World {
 
   // ---- calls by name
   // Calls component's method `method` once, delay seconds from now (scaled time). Several may be
-  // pending; each runs once; none runs after the component's object is destroyed.
+  // pending; each runs once; none runs after the component's object is destroyed. A name that no
+  // row of its methods() holds is the component's to answer (Component::callNamed).
   void invoke(Component& component, std::string_view method, float delay);
   // Cancels the pending calls of component (of one method, or all when method is empty).
   void cancelInvoke(Component& component, std::string_view method = {});
@@ -171,8 +172,11 @@ class World {
     ObjectId object;
     Component* component;  // valid while object resolves
     const Method* method;
+    std::string named;  // a call the component answered by this name (callNamed): method takes it
     double due;
     std::uint64_t seq;
+
+    std::string_view name() const { return named.empty() ? method->name : std::string_view(named); }
   };
 
   template <class F> static void walkLive(const GameObject& o, F& visit, std::uint32_t& index) {

@@ -30,6 +30,30 @@ void StageScript::showObj(const std::string& name, bool flag) {
   if (GameObject* o = getObj(name)) o->setActive(flag);
 }
 
+std::optional<StageScript::SceneStep> StageScript::sceneStep(std::string_view name) const {
+  for (const SceneStep& step : sceneSteps())
+    if (step.name == name) return step;
+  for (auto [prefix, shows] : {std::pair{std::string_view("invoke_show_"), true}, {"invoke_hide_", false}})
+    if (name.starts_with(prefix) && name.size() > prefix.size())
+      return SceneStep{name, name.substr(prefix.size()), shows};
+  return std::nullopt;
+}
+
+NamedCall StageScript::callNamed(std::string_view name) const {
+  static constexpr Method kSceneStep = method<&StageScript::runSceneStep>("scene step");
+  const std::optional<SceneStep> step = sceneStep(name);
+  if (!step) return {};
+  const std::string path = kObjPath + std::string(step->object);
+  if (!object().find(path))
+    return {.why = "the scene step " + std::string(step->shows ? "shows" : "hides") + " \"" + path +
+                   "\", and the stage root \"" + object().name() + "\" has no such object"};
+  return {.method = &kSceneStep};
+}
+
+void StageScript::runSceneStep(const std::string& name) {
+  if (const std::optional<SceneStep> step = sceneStep(name)) showObj(std::string(step->object), step->shows);
+}
+
 void StageScript::process() {
   World& w = world();
   // PlayCode calls process only once the stage is live, so the start-up step has run; a caller

@@ -4,9 +4,11 @@
 // the room's objects under "anim/base/obj/". PlayCode builds the stage, calls init at once and then
 // process every frame while play is live. A stage is one small class over this base: its Statics
 // (derived from Links, so the two references come first), init, updateObj, its tap and drop rules
-// and its delayed-call targets listed in methods().
+// and, in methods(), the delayed-call targets that carry logic. A scene step that only shows or
+// hides one object needs no code: it is answered by its name (SceneStep).
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,6 +50,18 @@ class StageScript : public Component {
   // The object "anim/base/obj/" + name below this script's object; nullptr (after an authoring
   // fault) when it is missing.
   GameObject* getObj(const std::string& name) const;
+  // A scene step: a delayed call that only shows or hides one object below "anim/base/obj/".
+  // "invoke_show_" or "invoke_hide_" + the object's name is one by its name alone; a stage lists
+  // in sceneSteps() the steps whose names say another (the alias rows).
+  struct SceneStep {
+    std::string_view name;    // the delayed call's name
+    std::string_view object;  // below "anim/base/obj/"
+    bool shows;
+  };
+  // Answers a delayed call that methods() lacks when it is a scene step of an object the room
+  // has; a step of an object the room lacks is refused naming the object.
+  NamedCall callNamed(std::string_view name) const override;
+
   // Called by PlayCode once per frame while play is live: the stage's own first steps, then the
   // tap phase (event code -> tap rules -> updateObj), then the drop phase (PlayCode::grab_release
   // and the drop target -> the two log lines -> drop rules -> grab_release -1 -> updateObj).
@@ -65,6 +79,8 @@ class StageScript : public Component {
  protected:
   // The stage class's class-level references (its Statics, which derives from Links).
   virtual Links& links() = 0;
+  // The stage's scene steps whose names do not say what they show or hide. None by default.
+  virtual std::span<const SceneStep> sceneSteps() const { return {}; }
   // Steps a stage runs at the start of process, before the tap phase. None by default.
   virtual void beforeTaps() {}
   // The stage's tap rules for event number e (0 to 64); updateObj follows whether a rule fired or not.
@@ -95,6 +111,13 @@ class StageScript : public Component {
 
   MainProcessCode* mainProcessCode() { return links().mainProcessCode; }
   PlayCode* playCode() { return links().playCode; }
+
+ private:
+  // The scene step called name: an alias row of sceneSteps(), else what its name says; none
+  // when name is neither.
+  std::optional<SceneStep> sceneStep(std::string_view name) const;
+  // Runs the scene step called name (the row callNamed answers with).
+  void runSceneStep(const std::string& name);
 };
 
 }  // namespace escape

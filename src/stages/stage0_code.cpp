@@ -9,15 +9,12 @@ Stage0Code::Statics& Stage0Code::statics(World& w) { return w.state<Statics>(); 
 
 StageScript::Links& Stage0Code::links() { return statics(world()); }
 
-std::span<const Method> Stage0Code::methods() const {
-  static constexpr Method table[] = {
-      ESCAPE_METHOD(Stage0Code, invoke_show_anim_man_nobiri_loop),
-      ESCAPE_METHOD(Stage0Code, invoke_hide_anim_man_nobiri_loop),
-      ESCAPE_METHOD(Stage0Code, invoke_show_anim_man_osiri_loop),
-      ESCAPE_METHOD(Stage0Code, invoke_hide_anim_man_osiri_loop),
-      ESCAPE_METHOD(Stage0Code, invoke_show_anim_yakuza_run_move),
+std::span<const StageScript::SceneStep> Stage0Code::sceneSteps() const {
+  static constexpr SceneStep steps[] = {
+      {"invoke_show_anim_man_nobiri_loop", "anim_man_nobori_loop", true},
+      {"invoke_hide_anim_man_nobiri_loop", "anim_man_nobori_loop", false},
   };
-  return table;
+  return steps;
 }
 
 void Stage0Code::init() {
@@ -112,11 +109,5 @@ void Stage0Code::dropRules(std::int32_t t, std::int32_t item) {
     s.obj_mado = 1;
   }
 }
-
-void Stage0Code::invoke_show_anim_man_nobiri_loop() { showObj("anim_man_nobori_loop", true); }
-void Stage0Code::invoke_hide_anim_man_nobiri_loop() { showObj("anim_man_nobori_loop", false); }
-void Stage0Code::invoke_show_anim_man_osiri_loop() { showObj("anim_man_osiri_loop", true); }
-void Stage0Code::invoke_hide_anim_man_osiri_loop() { showObj("anim_man_osiri_loop", false); }
-void Stage0Code::invoke_show_anim_yakuza_run_move() { showObj("anim_yakuza_run_move", true); }
 
 }  // namespace escape

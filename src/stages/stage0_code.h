@@ -30,22 +30,14 @@ class Stage0Code : public StageScript {
   void init() override;
   // The chair, its spot and the window with their tap targets (0 chair, 1 spot, 2 window).
   void updateObj() override;
-  // The five delayed-call targets below, by name.
-  std::span<const Method> methods() const override;
   // The fields above, for the stage checker.
   std::span<std::byte> stateBytes() override { return bytesAfterLinks(statics(world())); }
-
-  // The escape scene, by delayed call at 0, 2, 2, 4 and 4 s after the second window tap. The
-  // "nobiri" methods show and hide the object "anim_man_nobori_loop".
-  void invoke_show_anim_man_nobiri_loop();
-  void invoke_hide_anim_man_nobiri_loop();
-  void invoke_show_anim_man_osiri_loop();
-  void invoke_hide_anim_man_osiri_loop();
-  void invoke_show_anim_yakuza_run_move();
 
  protected:
   // This class's Statics.
   Links& links() override;
+  // The escape scene's "nobiri" steps, which show and hide "anim_man_nobori_loop".
+  std::span<const SceneStep> sceneSteps() const override;
   // Event 0 takes the chair; event 2 opens the reachable window, then starts the escape.
   void tapRules(std::int32_t e) override;
   // The chair (item 0) dropped on its spot (event 1) stands under the window.

@@ -61,7 +61,6 @@ StageScript::Links& Stage10Code::links() { return statics(world()); }
 std::span<const Method> Stage10Code::methods() const {
   static constexpr Method table[] = {
       ESCAPE_METHOD(Stage10Code, invoke_all_neko_hide),
-      ESCAPE_METHOD(Stage10Code, invoke_show_anim_man_run_loop),
       ESCAPE_METHOD(Stage10Code, invoke_show_anim_neko_run_naname_move0to4),
       ESCAPE_METHOD(Stage10Code, invoke_hide_anim_neko_run_naname_move0to4),
       ESCAPE_METHOD(Stage10Code, invoke_show_anim_neko_gero_loop),
@@ -207,7 +206,6 @@ void Stage10Code::invoke_all_neko_hide() {
   updateObj();
 }
 
-void Stage10Code::invoke_show_anim_man_run_loop() { showObj("anim_man_run_loop", true); }
 
 void Stage10Code::invoke_show_anim_neko_run_naname_move0to4() {
   for (std::int32_t i = 0; i < NEKO_COUNT; ++i) showObj(runMove(i), true);

@@ -48,15 +48,13 @@ class Stage10Code : public StageScript {
   void init() override;
   // The five cats, the containers, the bags, the key and the door with their tap targets.
   void updateObj() override;
-  // The five delayed-call targets below, by name.
+  // The delayed-call targets below, by name.
   std::span<const Method> methods() const override;
   // The fields above, for the stage checker.
   std::span<std::byte> stateBytes() override { return bytesAfterLinks(statics(world())); }
 
   // 3 s after the fifth feed: every cat gone (elements 2), then updateObj.
   void invoke_all_neko_hide();
-  // The hero walking out of the open door, at 0 s after the escape tap.
-  void invoke_show_anim_man_run_loop();
   // The five cats running off diagonally, shown at 3 s and hidden at 6 s, cat 0 first.
   void invoke_show_anim_neko_run_naname_move0to4();
   void invoke_hide_anim_neko_run_naname_move0to4();

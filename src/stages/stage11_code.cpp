@@ -27,13 +27,7 @@ StageScript::Links& Stage11Code::links() { return statics(world()); }
 
 std::span<const Method> Stage11Code::methods() const {
   static constexpr Method table[] = {
-      ESCAPE_METHOD(Stage11Code, invoke_show_anim_yakuza_mado_in),
-      ESCAPE_METHOD(Stage11Code, invoke_show_anim_man_door_run_loop),
-      ESCAPE_METHOD(Stage11Code, invoke_hide_anim_man_door_run_loop),
-      ESCAPE_METHOD(Stage11Code, invoke_show_anim_ooya_run_move_stop),
-      ESCAPE_METHOD(Stage11Code, invoke_show_anim_nami),
       ESCAPE_METHOD(Stage11Code, invoke_hide_obj_ooya_front),
-      ESCAPE_METHOD(Stage11Code, invoke_show_anim_ooya_front_wave),
       ESCAPE_METHOD(Stage11Code, invoke_to_left),
       ESCAPE_METHOD(Stage11Code, invoke_to_right),
       ESCAPE_METHOD(Stage11Code, invoke_toire_afure_count_up),
@@ -169,18 +163,12 @@ void Stage11Code::dropRules(std::int32_t t, std::int32_t item) {
   }
 }
 
-void Stage11Code::invoke_show_anim_yakuza_mado_in() { showObj("anim_yakuza_mado_in", true); }
-void Stage11Code::invoke_show_anim_man_door_run_loop() { showObj("anim_man_door_run_loop", true); }
-void Stage11Code::invoke_hide_anim_man_door_run_loop() { showObj("anim_man_door_run_loop", false); }
-void Stage11Code::invoke_show_anim_ooya_run_move_stop() { showObj("anim_ooya_run_move_stop", true); }
-void Stage11Code::invoke_show_anim_nami() { showObj("anim_nami", true); }
 
 void Stage11Code::invoke_hide_obj_ooya_front() {
   statics(world()).obj_ooya_front = 1;
   updateObj();
 }
 
-void Stage11Code::invoke_show_anim_ooya_front_wave() { showObj("anim_ooya_front_wave", true); }
 
 void Stage11Code::invoke_toire_afure_count_up() {
   statics(world()).obj_toire_afure += 1;

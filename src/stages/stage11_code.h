@@ -55,19 +55,9 @@ class Stage11Code : public StageScript {
 
   // After a dial tap: when the dials read 4-9-8-9, the flood scene and 17 s of held play.
   void checkMemos();
-  // The yakuza climbing in at the window, at 0 s after the window tap.
-  void invoke_show_anim_yakuza_mado_in();
-  // The hero running out of the open door, shown at 0 s and hidden at 2 s after the escape tap.
-  void invoke_show_anim_man_door_run_loop();
-  void invoke_hide_anim_man_door_run_loop();
-  // The landlord coming running to the blocked toilet, at 0 s.
-  void invoke_show_anim_ooya_run_move_stop();
-  // The flood wave, at 4 s into the flood.
-  void invoke_show_anim_nami();
-  // At 8 s into the flood: the landlord no longer at the door (obj_ooya_front 1), then updateObj...
+  // At 8 s into the flood: the landlord no longer at the door (obj_ooya_front 1), then updateObj;
+  // a scene step shows him swept away by the water.
   void invoke_hide_obj_ooya_front();
-  // ...and swept away by the water.
-  void invoke_show_anim_ooya_front_wave();
   // One more overflow step, then updateObj; five times from 1 s to 3 s into the flood.
   void invoke_toire_afure_count_up();
 

@@ -32,10 +32,14 @@ Stage12Code::Statics& Stage12Code::statics(World& w) { return w.state<Statics>()
 
 StageScript::Links& Stage12Code::links() { return statics(world()); }
 
+std::span<const StageScript::SceneStep> Stage12Code::sceneSteps() const {
+  static constexpr SceneStep steps[] = {{"invoke_obj_hatimitsu_off", "hatimitsu_on", false}};
+  return steps;
+}
+
 std::span<const Method> Stage12Code::methods() const {
   static constexpr Method table[] = {
       ESCAPE_METHOD(Stage12Code, invoke_obj_center_to_2),
-      ESCAPE_METHOD(Stage12Code, invoke_obj_hatimitsu_off),
       ESCAPE_METHOD(Stage12Code, invoke_obj_center_to_5),
       ESCAPE_METHOD(Stage12Code, invoke_obj_center_to_7),
   };
@@ -162,7 +166,6 @@ void Stage12Code::invoke_obj_center_to_2() {
   updateObj();
 }
 
-void Stage12Code::invoke_obj_hatimitsu_off() { showObj("hatimitsu_on", false); }
 
 void Stage12Code::invoke_obj_center_to_5() {
   statics(world()).obj_center = CENTER_CLEAR;

@@ -51,15 +51,13 @@ class Stage12Code : public StageScript {
   // The side doors (targets 0, 1), the fridge (2) and honey (3), the chest (4) and note (5), and
   // the middle door's objects (door 6, yakuza 7) by obj_center; a value outside 0 to 7 leaves them.
   void updateObj() override;
-  // The four delayed-call targets below, by name.
+  // The delayed-call targets below, by name.
   std::span<const Method> methods() const override;
   // The fields above, for the stage checker.
   std::span<std::byte> stateBytes() override { return bytesAfterLinks(statics(world())); }
 
   // 1.5 s after the note is given: the yakuza is gone, the doorway empty with the bear behind it.
   void invoke_obj_center_to_2();
-  // 2 s after the honey is put down: the bear has taken it (obj_center stays 4).
-  void invoke_obj_hatimitsu_off();
   // 5 s after the honey is put down: the bear has gone, the doorway is clear.
   void invoke_obj_center_to_5();
   // 2 s after the escape tap: the hero is out.
@@ -68,6 +66,9 @@ class Stage12Code : public StageScript {
  protected:
   // This class's Statics.
   Links& links() override;
+  // 2 s after the honey is put down the bear has taken it (obj_center stays 4): its step hides
+  // "hatimitsu_on".
+  std::span<const SceneStep> sceneSteps() const override;
   // 0 and 1 open a side door (a miss), 2 opens the fridge, 3 takes the honey, 4 opens the chest,
   // 5 takes the note, 6 is the middle door (a miss while the bear lurks, the escape once clear).
   void tapRules(std::int32_t e) override;

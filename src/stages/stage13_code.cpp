@@ -15,13 +15,6 @@ std::span<const Method> Stage13Code::methods() const {
   static constexpr Method table[] = {
       ESCAPE_METHOD(Stage13Code, invoke_to_left),
       ESCAPE_METHOD(Stage13Code, invoke_to_right),
-      ESCAPE_METHOD(Stage13Code, invoke_show_anim_train_in),
-      ESCAPE_METHOD(Stage13Code, invoke_hide_anim_train_in),
-      ESCAPE_METHOD(Stage13Code, invoke_show_anim_train_out),
-      ESCAPE_METHOD(Stage13Code, invoke_show_anim_car_in),
-      ESCAPE_METHOD(Stage13Code, invoke_hide_anim_car_in),
-      ESCAPE_METHOD(Stage13Code, invoke_show_anim_car_out),
-      ESCAPE_METHOD(Stage13Code, invoke_hide_anim_car_out),
       ESCAPE_METHOD(Stage13Code, train_in_close),
       ESCAPE_METHOD(Stage13Code, train_in_open),
       ESCAPE_METHOD(Stage13Code, train_in_yakuza),
@@ -31,8 +24,6 @@ std::span<const Method> Stage13Code::methods() const {
       ESCAPE_METHOD(Stage13Code, invoke_aorikun_to_2),
       ESCAPE_METHOD(Stage13Code, invoke_aorikun_to_3),
       ESCAPE_METHOD(Stage13Code, invoke_aorikun_to_4),
-      ESCAPE_METHOD(Stage13Code, invoke_show_anim_man_run_loop),
-      ESCAPE_METHOD(Stage13Code, invoke_hide_anim_man_run_loop),
   };
   return table;
 }
@@ -218,13 +209,6 @@ void Stage13Code::setAorikun(std::int32_t value) {
   updateObj();
 }
 
-void Stage13Code::invoke_show_anim_train_in() { showObj("anim_train_in", true); }
-void Stage13Code::invoke_hide_anim_train_in() { showObj("anim_train_in", false); }
-void Stage13Code::invoke_show_anim_train_out() { showObj("anim_train_out", true); }
-void Stage13Code::invoke_show_anim_car_in() { showObj("anim_car_in", true); }
-void Stage13Code::invoke_hide_anim_car_in() { showObj("anim_car_in", false); }
-void Stage13Code::invoke_show_anim_car_out() { showObj("anim_car_out", true); }
-void Stage13Code::invoke_hide_anim_car_out() { showObj("anim_car_out", false); }
 
 void Stage13Code::train_in_close() {
   showObj(std::string(TRAIN) + "train_close", true);
@@ -255,8 +239,5 @@ void Stage13Code::invoke_aorikun_to_1() { setAorikun(1); }
 void Stage13Code::invoke_aorikun_to_2() { setAorikun(2); }
 void Stage13Code::invoke_aorikun_to_3() { setAorikun(3); }
 void Stage13Code::invoke_aorikun_to_4() { setAorikun(4); }
-
-void Stage13Code::invoke_show_anim_man_run_loop() { showObj("anim_man_run_loop", true); }
-void Stage13Code::invoke_hide_anim_man_run_loop() { showObj("anim_man_run_loop", false); }
 
 }  // namespace escape

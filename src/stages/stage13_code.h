@@ -61,15 +61,6 @@ class Stage13Code : public StageScript {
   // The fields above, for the stage checker.
   std::span<std::byte> stateBytes() override { return bytesAfterLinks(statics(world())); }
 
-  // The train pulling in and standing; the train leaving.
-  void invoke_show_anim_train_in();
-  void invoke_hide_anim_train_in();
-  void invoke_show_anim_train_out();
-  // The car pulling in; the car leaving.
-  void invoke_show_anim_car_in();
-  void invoke_hide_anim_car_in();
-  void invoke_show_anim_car_out();
-  void invoke_hide_anim_car_out();
   // The standing train's doors: closed, or open (on the yakuza, the landlord or nobody).
   void train_in_close();
   void train_in_open();
@@ -81,9 +72,6 @@ class Stage13Code : public StageScript {
   void invoke_aorikun_to_2();
   void invoke_aorikun_to_3();
   void invoke_aorikun_to_4();
-  // The hero running into the train.
-  void invoke_show_anim_man_run_loop();
-  void invoke_hide_anim_man_run_loop();
 
  protected:
   // This class's Statics.

@@ -9,16 +9,6 @@ Stage1Code::Statics& Stage1Code::statics(World& w) { return w.state<Statics>(); 
 
 StageScript::Links& Stage1Code::links() { return statics(world()); }
 
-std::span<const Method> Stage1Code::methods() const {
-  static constexpr Method table[] = {
-      ESCAPE_METHOD(Stage1Code, invoke_show_anim_man_door_run_loop),
-      ESCAPE_METHOD(Stage1Code, invoke_hide_anim_man_door_run_loop),
-      ESCAPE_METHOD(Stage1Code, invoke_show_anim_yakuza_run_move),
-      ESCAPE_METHOD(Stage1Code, invoke_show_anim_yakuza_mado_in),
-  };
-  return table;
-}
-
 void Stage1Code::init() {
   Statics& s = statics(world());
   logInit(STAGE);
@@ -120,10 +110,5 @@ void Stage1Code::dropRules(std::int32_t t, std::int32_t item) {
     s.obj_door = 1;
   }
 }
-
-void Stage1Code::invoke_show_anim_man_door_run_loop() { showObj("anim_man_door_run_loop", true); }
-void Stage1Code::invoke_hide_anim_man_door_run_loop() { showObj("anim_man_door_run_loop", false); }
-void Stage1Code::invoke_show_anim_yakuza_run_move() { showObj("anim_yakuza_run_move", true); }
-void Stage1Code::invoke_show_anim_yakuza_mado_in() { showObj("anim_yakuza_mado_in", true); }
 
 }  // namespace escape

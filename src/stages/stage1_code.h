@@ -32,17 +32,8 @@ class Stage1Code : public StageScript {
   // The door, the chest (tap target 1), the key (tap target 2) and the side window, in that order.
   // Targets 0 (door) and 3 (window) stay as the template has them.
   void updateObj() override;
-  // The four delayed-call targets below, by name.
-  std::span<const Method> methods() const override;
   // The fields above, for the stage checker.
   std::span<std::byte> stateBytes() override { return bytesAfterLinks(statics(world())); }
-
-  // The escape scene: the hero's run at 0 s, hidden at 2 s when the yakuza's run starts.
-  void invoke_show_anim_man_door_run_loop();
-  void invoke_hide_anim_man_door_run_loop();
-  void invoke_show_anim_yakuza_run_move();
-  // The losing scene: the yakuza climbing in through the side window, at 0 s.
-  void invoke_show_anim_yakuza_mado_in();
 
  protected:
   // This class's Statics.

@@ -11,12 +11,14 @@ Stage2Code::Statics& Stage2Code::statics(World& w) { return w.state<Statics>(); 
 
 StageScript::Links& Stage2Code::links() { return statics(world()); }
 
+std::span<const StageScript::SceneStep> Stage2Code::sceneSteps() const {
+  static constexpr SceneStep steps[] = {{"invoke_play_anim_ana_open_close", "anim_ana_open_close", true}};
+  return steps;
+}
+
 std::span<const Method> Stage2Code::methods() const {
   static constexpr Method table[] = {
-      ESCAPE_METHOD(Stage2Code, invoke_play_anim_ana_open_close),
       ESCAPE_METHOD(Stage2Code, invoke_play_anim_yakuza_front_down),
-      ESCAPE_METHOD(Stage2Code, invoke_show_anim_man_door_run_loop),
-      ESCAPE_METHOD(Stage2Code, invoke_hide_anim_man_door_run_loop),
   };
   return table;
 }
@@ -114,9 +116,6 @@ void Stage2Code::dropRules(std::int32_t t, std::int32_t item) {
   }
 }
 
-void Stage2Code::invoke_play_anim_ana_open_close() { showObj("anim_ana_open_close", true); }
 void Stage2Code::invoke_play_anim_yakuza_front_down() { playObj("anim_yakuza_front_down", "yakuza_front_down"); }
-void Stage2Code::invoke_show_anim_man_door_run_loop() { showObj("anim_man_door_run_loop", true); }
-void Stage2Code::invoke_hide_anim_man_door_run_loop() { showObj("anim_man_door_run_loop", false); }
 
 }  // namespace escape

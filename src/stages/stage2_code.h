@@ -47,7 +47,7 @@ class Stage2Code : public StageScript {
   // The door, the washbasin, the tissues with their targets (2 to 5), one digit per dial. The
   // targets of the door (0), the washbasin (1) and the dials (6 to 9) stay as the template has them.
   void updateObj() override;
-  // The four delayed-call targets below, by name.
+  // The delayed-call target below, by name.
   std::span<const Method> methods() const override;
   // The fields above, for the stage checker.
   std::span<std::byte> stateBytes() override { return bytesAfterLinks(statics(world())); }
@@ -56,17 +56,14 @@ class Stage2Code : public StageScript {
   // falls at 2 s, and the wait timer holds play for 4 s. Otherwise nothing.
   void checkMemos();
 
-  // The hole scene: shows "anim_ana_open_close" (it opens and closes again by itself).
-  void invoke_play_anim_ana_open_close();
   // Plays the clip "yakuza_front_down" (the fall) on "anim_yakuza_front_down", which stays shown.
   void invoke_play_anim_yakuza_front_down();
-  // The escape scene: the hero's run through the door, at 0 s, hidden at 2 s.
-  void invoke_show_anim_man_door_run_loop();
-  void invoke_hide_anim_man_door_run_loop();
 
  protected:
   // This class's Statics.
   Links& links() override;
+  // The hole scene's step, which shows "anim_ana_open_close" (it opens and closes again by itself).
+  std::span<const SceneStep> sceneSteps() const override;
   // Event 0 escapes once the yakuza is down; 2 to 5 take a tissue; 6 to 9 turn a dial on by one.
   void tapRules(std::int32_t e) override;
   // A tissue (items 2 to 5) dropped on the steamed-up washbasin (event 1) wipes it; the fourth clears it.

@@ -14,10 +14,6 @@ StageScript::Links& Stage3Code::links() { return statics(world()); }
 std::span<const Method> Stage3Code::methods() const {
   static constexpr Method table[] = {
       ESCAPE_METHOD(Stage3Code, invoke_play_anim_tatami_move),
-      ESCAPE_METHOD(Stage3Code, invoke_show_anim_man_front_down),
-      ESCAPE_METHOD(Stage3Code, invoke_show_anim_yakuza_run_move),
-      ESCAPE_METHOD(Stage3Code, invoke_show_anim_yakuza_run_move_stop),
-      ESCAPE_METHOD(Stage3Code, invoke_show_anim_yakuza_danball_in),
   };
   return table;
 }
@@ -121,9 +117,5 @@ void Stage3Code::dropRules(std::int32_t t, std::int32_t item) {
 }
 
 void Stage3Code::invoke_play_anim_tatami_move() { playObj("anim_tatami_move", "tatami_move"); }
-void Stage3Code::invoke_show_anim_man_front_down() { showObj("anim_man_front_down", true); }
-void Stage3Code::invoke_show_anim_yakuza_run_move() { showObj("anim_yakuza_run_move", true); }
-void Stage3Code::invoke_show_anim_yakuza_run_move_stop() { showObj("anim_yakuza_run_move_stop", true); }
-void Stage3Code::invoke_show_anim_yakuza_danball_in() { showObj("anim_yakuza_danball_in", true); }
 
 }  // namespace escape

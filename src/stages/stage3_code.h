@@ -45,21 +45,13 @@ class Stage3Code : public StageScript {
   // The boxes with their targets (1 to 5), the can (6), the dish (8) and the cat, the mat and the
   // mat at the exit. The targets of the mat (7) and the exit spot (9) stay as the template has them.
   void updateObj() override;
-  // The five delayed-call targets below, by name.
+  // The delayed-call target below, by name.
   std::span<const Method> methods() const override;
   // The fields above, for the stage checker.
   std::span<std::byte> stateBytes() override { return bytesAfterLinks(statics(world())); }
 
   // The escape: the clip "tatami_move" on "anim_tatami_move", the mat sliding away with the hero (2 s).
   void invoke_play_anim_tatami_move();
-  // Both exit scenes: the hero throws himself down at the exit spot (0 s).
-  void invoke_show_anim_man_front_down();
-  // The escape: the yakuza runs in, too late (4 s).
-  void invoke_show_anim_yakuza_run_move();
-  // The caught scene: the yakuza runs in and stops over the hero (2 s).
-  void invoke_show_anim_yakuza_run_move_stop();
-  // The box losing move: the yakuza comes out of box 1 (0 s).
-  void invoke_show_anim_yakuza_danball_in();
 
  protected:
   // This class's Statics.

@@ -9,15 +9,6 @@ Stage4Code::Statics& Stage4Code::statics(World& w) { return w.state<Statics>(); 
 
 StageScript::Links& Stage4Code::links() { return statics(world()); }
 
-std::span<const Method> Stage4Code::methods() const {
-  static constexpr Method table[] = {
-      ESCAPE_METHOD(Stage4Code, invoke_show_anim_man_run_loop),
-      ESCAPE_METHOD(Stage4Code, invoke_show_anim_kuma_in),
-      ESCAPE_METHOD(Stage4Code, invoke_show_anim_man_sirimoti_loop),
-  };
-  return table;
-}
-
 void Stage4Code::init() {
   Statics& s = statics(world());
   logInit(STAGE);
@@ -99,9 +90,5 @@ void Stage4Code::dropRules(std::int32_t t, std::int32_t item) {
     playCode()->setWaitTimer(KUMA_IN_WAIT);
   }
 }
-
-void Stage4Code::invoke_show_anim_man_run_loop() { showObj("anim_man_run_loop", true); }
-void Stage4Code::invoke_show_anim_kuma_in() { showObj("anim_kuma_in", true); }
-void Stage4Code::invoke_show_anim_man_sirimoti_loop() { showObj("anim_man_sirimoti_loop", true); }
 
 }  // namespace escape

@@ -36,17 +36,8 @@ class Stage4Code : public StageScript {
   // The side door (target 0), the bear, the desk (target 1, always live), the fridge (target 2),
   // the honey in it (target 3) and the honey on the desk, in that order.
   void updateObj() override;
-  // The three delayed-call targets below, by name.
-  std::span<const Method> methods() const override;
   // The fields above, for the stage checker.
   std::span<std::byte> stateBytes() override { return bytesAfterLinks(statics(world())); }
-
-  // The escape: the hero running out through the side door, at 0 s.
-  void invoke_show_anim_man_run_loop();
-  // After the honey drop: the bear climbing in to the desk, at 0 s, during the 2 s hold.
-  void invoke_show_anim_kuma_in();
-  // The losing scene: the hero on his behind before the bear in the doorway, at 0 s.
-  void invoke_show_anim_man_sirimoti_loop();
 
  protected:
   // This class's Statics.

@@ -24,16 +24,10 @@ StageScript::Links& Stage5Code::links() { return statics(world()); }
 
 std::span<const Method> Stage5Code::methods() const {
   static constexpr Method table[] = {
-      ESCAPE_METHOD(Stage5Code, invoke_show_anim_man_osiri_loop0),
-      ESCAPE_METHOD(Stage5Code, invoke_show_anim_man_osiri_loop1),
-      ESCAPE_METHOD(Stage5Code, invoke_show_anim_man_osiri_loop2),
       ESCAPE_METHOD(Stage5Code, invoke_hide_anim_man_osiri_loop0),
       ESCAPE_METHOD(Stage5Code, invoke_hide_anim_man_osiri_loop1),
       ESCAPE_METHOD(Stage5Code, invoke_hide_anim_man_osiri_loop2),
       ESCAPE_METHOD(Stage5Code, invoke_to_right),
-      ESCAPE_METHOD(Stage5Code, invoke_show_anim_man_dokan_up),
-      ESCAPE_METHOD(Stage5Code, invoke_show_anim_yakuza_run_move),
-      ESCAPE_METHOD(Stage5Code, invoke_show_anim_yakuza_run_move_stop),
   };
   return table;
 }
@@ -151,14 +145,8 @@ void Stage5Code::hideCrawl(std::int32_t i) {
   updateObj();
 }
 
-void Stage5Code::invoke_show_anim_man_osiri_loop0() { showObj(kCrawl + "0", true); }
-void Stage5Code::invoke_show_anim_man_osiri_loop1() { showObj(kCrawl + "1", true); }
-void Stage5Code::invoke_show_anim_man_osiri_loop2() { showObj(kCrawl + "2", true); }
 void Stage5Code::invoke_hide_anim_man_osiri_loop0() { hideCrawl(0); }
 void Stage5Code::invoke_hide_anim_man_osiri_loop1() { hideCrawl(1); }
 void Stage5Code::invoke_hide_anim_man_osiri_loop2() { hideCrawl(2); }
-void Stage5Code::invoke_show_anim_man_dokan_up() { showObj("anim_man_dokan_up", true); }
-void Stage5Code::invoke_show_anim_yakuza_run_move() { showObj("anim_yakuza_run_move", true); }
-void Stage5Code::invoke_show_anim_yakuza_run_move_stop() { showObj("anim_yakuza_run_move_stop", true); }
 
 }  // namespace escape

@@ -47,19 +47,11 @@ class Stage5Code : public StageScript {
   // The fields above, for the stage checker.
   std::span<std::byte> stateBytes() override { return bytesAfterLinks(statics(world())); }
 
-  // The hero crawling into pipe 0, 1 or 2, from 0 s of the escape or the stuck scene.
-  void invoke_show_anim_man_osiri_loop0();
-  void invoke_show_anim_man_osiri_loop1();
-  void invoke_show_anim_man_osiri_loop2();
-  // At 2 s: the crawl hidden; the pipe holds him stuck (2), except the red pipe of the escape.
+  // 2 s after the hero crawled into pipe 0, 1 or 2: the crawl hidden; the pipe holds him stuck
+  // (2), except the red pipe of the escape.
   void invoke_hide_anim_man_osiri_loop0();
   void invoke_hide_anim_man_osiri_loop1();
   void invoke_hide_anim_man_osiri_loop2();
-  // The escape, after the page turn at 3 s: the hero out of the pipe at 4 s, the yakuza at 6 s.
-  void invoke_show_anim_man_dokan_up();
-  void invoke_show_anim_yakuza_run_move();
-  // The stuck scene at 4 s: the yakuza runs in and stops by the stuck hero.
-  void invoke_show_anim_yakuza_run_move_stop();
 
  protected:
   // This class's Statics.

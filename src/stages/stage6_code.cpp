@@ -48,12 +48,16 @@ Stage6Code::Statics& Stage6Code::statics(World& w) { return w.state<Statics>(); 
 
 StageScript::Links& Stage6Code::links() { return statics(world()); }
 
+std::span<const StageScript::SceneStep> Stage6Code::sceneSteps() const {
+  static constexpr SceneStep steps[] = {
+      {"invoke_show_anim_man_nobiri_loop", "anim_man_nobori_loop", true},
+      {"invoke_hide_anim_man_nobiri_loop", "anim_man_nobori_loop", false},
+  };
+  return steps;
+}
+
 std::span<const Method> Stage6Code::methods() const {
   static constexpr Method table[] = {
-      ESCAPE_METHOD(Stage6Code, invoke_show_anim_man_nobiri_loop),
-      ESCAPE_METHOD(Stage6Code, invoke_hide_anim_man_nobiri_loop),
-      ESCAPE_METHOD(Stage6Code, invoke_show_anim_yakuza_run_move),
-      ESCAPE_METHOD(Stage6Code, invoke_show_anim_yakuza_run_move_stop),
       ESCAPE_METHOD(Stage6Code, invoke_isu_down),
   };
   return table;
@@ -161,10 +165,6 @@ void Stage6Code::dropRules(std::int32_t t, std::int32_t item) {
   }
 }
 
-void Stage6Code::invoke_show_anim_man_nobiri_loop() { showObj("anim_man_nobori_loop", true); }
-void Stage6Code::invoke_hide_anim_man_nobiri_loop() { showObj("anim_man_nobori_loop", false); }
-void Stage6Code::invoke_show_anim_yakuza_run_move() { showObj("anim_yakuza_run_move", true); }
-void Stage6Code::invoke_show_anim_yakuza_run_move_stop() { showObj("anim_yakuza_run_move_stop", true); }
 
 void Stage6Code::invoke_isu_down() {
   statics(world()).obj_isu = 3;

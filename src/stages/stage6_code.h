@@ -52,24 +52,19 @@ class Stage6Code : public StageScript {
   // The chair, the window, the desk, statue 0, the small box, statue 1, statue 2 and the large
   // box, in that order, with their tap targets 0 to 9.
   void updateObj() override;
-  // The five delayed-call targets below, by name.
+  // The delayed-call target below, by name.
   std::span<const Method> methods() const override;
   // The fields above, for the stage checker.
   std::span<std::byte> stateBytes() override { return bytesAfterLinks(statics(world())); }
 
-  // The fall: the climb from 0 s, hidden at 2 s when the chair tips over.
-  void invoke_show_anim_man_nobiri_loop();  // shows "anim_man_nobori_loop"
-  void invoke_hide_anim_man_nobiri_loop();  // hides "anim_man_nobori_loop"
-  // The escape: the yakuza runs past the painted hero, from 2 s after the paint drop.
-  void invoke_show_anim_yakuza_run_move();
-  // The yakuza running in and stopping; in the room but never scheduled.
-  void invoke_show_anim_yakuza_run_move_stop();
   // The chair tips over under the climbing hero: obj_isu 3, then updateObj.
   void invoke_isu_down();
 
  protected:
   // This class's Statics.
   Links& links() override;
+  // The fall's "nobiri" steps, which show and hide "anim_man_nobori_loop".
+  std::span<const SceneStep> sceneSteps() const override;
   // 0 takes the chair, 2 opens then climbs the window, 4 opens the freed small box then takes the
   // paint, 5 opens the desk, 6 takes the hammer, 7 steps onto the empty pedestal, 9 opens the
   // freed large box.

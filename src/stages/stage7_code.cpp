@@ -12,18 +12,6 @@ Stage7Code::Statics& Stage7Code::statics(World& w) { return w.state<Statics>(); 
 
 StageScript::Links& Stage7Code::links() { return statics(world()); }
 
-std::span<const Method> Stage7Code::methods() const {
-  static constexpr Method table[] = {
-      ESCAPE_METHOD(Stage7Code, invoke_show_anim_man_banana),
-      ESCAPE_METHOD(Stage7Code, invoke_hide_anim_man_banana),
-      ESCAPE_METHOD(Stage7Code, invoke_show_anim_man_run_loop),
-      ESCAPE_METHOD(Stage7Code, invoke_hide_anim_man_run_loop),
-      ESCAPE_METHOD(Stage7Code, invoke_show_anim_yakuza_run_move_stop),
-      ESCAPE_METHOD(Stage7Code, invoke_show_anim_yakuza_run_move_banana),
-  };
-  return table;
-}
-
 void Stage7Code::init() {
   Statics& s = statics(world());
   logInit(STAGE);
@@ -88,12 +76,5 @@ void Stage7Code::tapRules(std::int32_t e) {
     }
   }
 }
-
-void Stage7Code::invoke_show_anim_man_banana() { showObj("anim_man_banana", true); }
-void Stage7Code::invoke_hide_anim_man_banana() { showObj("anim_man_banana", false); }
-void Stage7Code::invoke_show_anim_man_run_loop() { showObj("anim_man_run_loop", true); }
-void Stage7Code::invoke_hide_anim_man_run_loop() { showObj("anim_man_run_loop", false); }
-void Stage7Code::invoke_show_anim_yakuza_run_move_stop() { showObj("anim_yakuza_run_move_stop", true); }
-void Stage7Code::invoke_show_anim_yakuza_run_move_banana() { showObj("anim_yakuza_run_move_banana", true); }
 
 }  // namespace escape

@@ -35,22 +35,8 @@ class Stage7Code : public StageScript {
   void init() override;
   // Door 0 with its tap target 0, door 1 (target 1 always live), the peels with targets 2 to 4.
   void updateObj() override;
-  // The six delayed-call targets below, by name.
-  std::span<const Method> methods() const override;
   // The fields above, for the stage checker.
   std::span<std::byte> stateBytes() override { return bytesAfterLinks(statics(world())); }
-
-  // The hero skidding on peel 0, from 1 s into the run.
-  void invoke_show_anim_man_banana();
-  // Hides "anim_man_banana"; in the room but never scheduled.
-  void invoke_hide_anim_man_banana();
-  // The hero running for door 1, from 0 s; hidden at 1 s when he skids.
-  void invoke_show_anim_man_run_loop();
-  void invoke_hide_anim_man_run_loop();
-  // The yakuza catching the hero, from 0 s, when peel 1 has been picked up.
-  void invoke_show_anim_yakuza_run_move_stop();
-  // The yakuza skidding on peel 1, from 0 s: the escape.
-  void invoke_show_anim_yakuza_run_move_banana();
 
  protected:
   // This class's Statics.

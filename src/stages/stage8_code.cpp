@@ -11,14 +11,6 @@ Stage8Code::Statics& Stage8Code::statics(World& w) { return w.state<Statics>(); 
 
 StageScript::Links& Stage8Code::links() { return statics(world()); }
 
-std::span<const Method> Stage8Code::methods() const {
-  static constexpr Method table[] = {
-      ESCAPE_METHOD(Stage8Code, invoke_show_anim_man_run_loop),
-      ESCAPE_METHOD(Stage8Code, invoke_show_anim_ooya_run_move_stop),
-  };
-  return table;
-}
-
 void Stage8Code::init() {
   Statics& s = statics(world());
   logInit(STAGE);
@@ -123,8 +115,5 @@ void Stage8Code::dropRules(std::int32_t t, std::int32_t item) {
     s.obj_neko = 1;
   }
 }
-
-void Stage8Code::invoke_show_anim_man_run_loop() { showObj("anim_man_run_loop", true); }
-void Stage8Code::invoke_show_anim_ooya_run_move_stop() { showObj("anim_ooya_run_move_stop", true); }
 
 }  // namespace escape

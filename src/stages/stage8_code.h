@@ -40,15 +40,8 @@ class Stage8Code : public StageScript {
   // The blanket (target 5), the chair (4), the fridge (2), the fish (3), the cat (1), the bed (7),
   // the landlord (6) and the door; the door's target 0 is always shown.
   void updateObj() override;
-  // The two delayed-call targets below, by name.
-  std::span<const Method> methods() const override;
   // The fields above, for the stage checker.
   std::span<std::byte> stateBytes() override { return bytesAfterLinks(statics(world())); }
-
-  // The hero running out through the open door, at 0 s after the second door tap.
-  void invoke_show_anim_man_run_loop();
-  // The landlord running after him and stopping him, at 0 s when he was not wrapped up.
-  void invoke_show_anim_ooya_run_move_stop();
 
  protected:
   // This class's Statics.

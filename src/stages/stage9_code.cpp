@@ -13,23 +13,11 @@ StageScript::Links& Stage9Code::links() { return statics(world()); }
 
 std::span<const Method> Stage9Code::methods() const {
   static constexpr Method table[] = {
-      ESCAPE_METHOD(Stage9Code, invoke_show_anim_keikan_run_move),
-      ESCAPE_METHOD(Stage9Code, invoke_hide_anim_keikan_run_move),
-      ESCAPE_METHOD(Stage9Code, invoke_show_anim_keikan_abareru_loop),
       ESCAPE_METHOD(Stage9Code, invoke_to_left),
       ESCAPE_METHOD(Stage9Code, invoke_kenka_to_2),
-      ESCAPE_METHOD(Stage9Code, invoke_show_anim_yakuza_run_move),
-      ESCAPE_METHOD(Stage9Code, invoke_hide_anim_yakuza_run_move),
-      ESCAPE_METHOD(Stage9Code, invoke_show_anim_ooya_run_move_stop),
-      ESCAPE_METHOD(Stage9Code, invoke_hide_anim_ooya_run_move_stop),
       ESCAPE_METHOD(Stage9Code, invoke_to_right),
-      ESCAPE_METHOD(Stage9Code, invoke_show_anim_train_in),
-      ESCAPE_METHOD(Stage9Code, invoke_hide_anim_train_in),
       ESCAPE_METHOD(Stage9Code, train_in_close),
       ESCAPE_METHOD(Stage9Code, train_in_open),
-      ESCAPE_METHOD(Stage9Code, invoke_show_anim_man_run_loop),
-      ESCAPE_METHOD(Stage9Code, invoke_hide_anim_man_run_loop),
-      ESCAPE_METHOD(Stage9Code, invoke_show_anim_train_out),
   };
   return table;
 }
@@ -170,21 +158,12 @@ void Stage9Code::dropRules(std::int32_t t, std::int32_t item) {
   }
 }
 
-void Stage9Code::invoke_show_anim_keikan_run_move() { showObj("anim_keikan_run_move", true); }
-void Stage9Code::invoke_hide_anim_keikan_run_move() { showObj("anim_keikan_run_move", false); }
-void Stage9Code::invoke_show_anim_keikan_abareru_loop() { showObj("anim_keikan_abareru_loop", true); }
 
 void Stage9Code::invoke_kenka_to_2() {
   statics(world()).obj_kenka = 2;
   updateObj();
 }
 
-void Stage9Code::invoke_show_anim_yakuza_run_move() { showObj("anim_yakuza_run_move", true); }
-void Stage9Code::invoke_hide_anim_yakuza_run_move() { showObj("anim_yakuza_run_move", false); }
-void Stage9Code::invoke_show_anim_ooya_run_move_stop() { showObj("anim_ooya_run_move_stop", true); }
-void Stage9Code::invoke_hide_anim_ooya_run_move_stop() { showObj("anim_ooya_run_move_stop", false); }
-void Stage9Code::invoke_show_anim_train_in() { showObj("anim_train_in", true); }
-void Stage9Code::invoke_hide_anim_train_in() { showObj("anim_train_in", false); }
 
 void Stage9Code::train_in_close() {
   showObj(std::string(TRAIN) + "train_close", true);
@@ -195,9 +174,5 @@ void Stage9Code::train_in_open() {
   showObj(std::string(TRAIN) + "train_close", false);
   showObj(std::string(TRAIN) + "train_open", true);
 }
-
-void Stage9Code::invoke_show_anim_man_run_loop() { showObj("anim_man_run_loop", true); }
-void Stage9Code::invoke_hide_anim_man_run_loop() { showObj("anim_man_run_loop", false); }
-void Stage9Code::invoke_show_anim_train_out() { showObj("anim_train_out", true); }
 
 }  // namespace escape

@@ -47,26 +47,12 @@ class Stage9Code : public StageScript {
   // The fields above, for the stage checker.
   std::span<std::byte> stateBytes() override { return bytesAfterLinks(statics(world())); }
 
-  // The policeman's scene after the pistol: the run at 0 s, hidden at 3 s when the rampage starts
-  // on the left page; the fight over at 4 s, the two fighters running away from 4 to 5 s.
-  void invoke_show_anim_keikan_run_move();
-  void invoke_hide_anim_keikan_run_move();
-  void invoke_show_anim_keikan_abareru_loop();
-  // obj_kenka to 2 (the fight is over), then updateObj.
+  // 4 s into the policeman's scene after the pistol: obj_kenka to 2 (the fight is over), then
+  // updateObj.
   void invoke_kenka_to_2();
-  void invoke_show_anim_yakuza_run_move();
-  void invoke_hide_anim_yakuza_run_move();
-  void invoke_show_anim_ooya_run_move_stop();
-  void invoke_hide_anim_ooya_run_move_stop();
-  // The train after the flag: it pulls in at 3 s with its doors shut and opens them at 8 s.
-  void invoke_show_anim_train_in();
-  void invoke_hide_anim_train_in();
+  // The train after the flag pulls in at 3 s with its doors shut and opens them at 8 s.
   void train_in_close();
   void train_in_open();
-  // The boarding after the door tap: the hero's run from 0 to 2 s, then the train leaving.
-  void invoke_show_anim_man_run_loop();
-  void invoke_hide_anim_man_run_loop();
-  void invoke_show_anim_train_out();
 
  protected:
   // This class's Statics.

@@ -58,16 +58,22 @@ class ProbeStage : public StageScript {
     StageScript::process();
   }
   std::span<const Method> methods() const override {
-    static constexpr Method table[] = {ESCAPE_METHOD(ProbeStage, invoke_mark)};
+    static constexpr Method table[] = {ESCAPE_METHOD(ProbeStage, invoke_mark),
+                                       ESCAPE_METHOD(ProbeStage, invoke_show_isu)};
     return table;
   }
   void invoke_mark() { ++statics(world()).marks; }
+  void invoke_show_isu() { ++statics(world()).marks; }  // a step with its own logic under a scene step's name
   std::span<std::byte> stateBytes() override { return {}; }  // a probe with no puzzle state
   void later(float seconds) { after(seconds, "invoke_mark"); }
   PlayCode& play() { return *playCode(); }
 
  protected:
   Links& links() override { return statics(world()); }
+  std::span<const SceneStep> sceneSteps() const override {
+    static constexpr SceneStep steps[] = {{"invoke_climb", "anim_man_nobori_loop", true}};
+    return steps;
+  }
   void tapRules(std::int32_t e) override {
     statics(world()).calls.push_back("tap " + std::to_string(e));
     if (auto& f = statics(world()).onTap) f(*this, e);
@@ -604,6 +610,74 @@ TEST(StageScriptPhases, AnEventInTheFrameAfterADropIsHandledFirst) {
   p.g.touchAt(TouchPhase::Ended, target);
   p.post(InputCode::INPUT_BUTTON_EVENT_ + 2);
   EXPECT_EQ(p.probe().calls, (std::vector<std::string>{"tap 2", "updateObj", "drop 0 9", "updateObj"}));
+}
+
+// ---- scene steps answered by name
+
+TEST(StageScriptSteps, AStepThatOnlyShowsOrHidesOneObjectIsAnsweredByItsName) {
+  struct Case {
+    const char* step;
+    const char* object;
+    bool shows;
+  };
+  const Case cases[] = {
+      {"invoke_hide_isu", "isu", false},
+      {"invoke_show_isu_on", "isu_on", true},
+      {"invoke_hide_INPUT_BUTTON_EVENT_2", "INPUT_BUTTON_EVENT_2", false},
+      {"invoke_climb", "anim_man_nobori_loop", true},  // the stage's alias row
+  };
+  PlayScreen p;
+  p.enter(3);
+  StageScript& stage = *p.play().objectStage->get<StageScript>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    p.roomObj(c.object).setActive(!c.shows);
+    p.g.world->invoke(stage, c.step, 0.5f);
+    EXPECT_TRUE(p.g.world->isInvoking(stage, c.step));
+    p.g.frames(29);
+    EXPECT_EQ(p.roomObj(c.object).activeSelf(), !c.shows) << "not before its time";
+    p.g.frames(1);
+    EXPECT_EQ(p.roomObj(c.object).activeSelf(), c.shows);
+    EXPECT_FALSE(p.g.world->isInvoking(stage, c.step));
+  }
+}
+
+TEST(StageScriptSteps, AStepTheTableListsRunsItsOwnLogic) {
+  PlayScreen p;
+  p.enter(3);
+  StageScript& stage = *p.play().objectStage->get<StageScript>();
+  p.roomObj("isu").setActive(false);
+  p.g.world->invoke(stage, "invoke_show_isu", 0);
+  p.g.frame();
+  EXPECT_EQ(p.probe().marks, 1);
+  EXPECT_FALSE(p.roomObj("isu").activeSelf());
+}
+
+TEST(StageScriptSteps, AMistypedStepIsAFaultNamingItAndSchedulesNothing) {
+  struct Case {
+    const char* step;
+    std::vector<std::string> said;
+  };
+  const Case cases[] = {
+      {"invoke_show_isu_no", {"'invoke_show_isu_no'", "ProbeStage", "shows \"anim/base/obj/isu_no\"", "no such object"}},
+      // stage 0's alias row is its own, not the probe's
+      {"invoke_hide_anim_man_nobiri_loop",
+       {"'invoke_hide_anim_man_nobiri_loop'", "hides \"anim/base/obj/anim_man_nobiri_loop\""}},
+      {"invoke_show_", {"unknown method 'invoke_show_'"}},
+      {"invoke_shwo_isu", {"unknown method 'invoke_shwo_isu'"}},
+  };
+  PlayScreen p({3}, /*strict=*/false);
+  p.enter(3);
+  StageScript& stage = *p.play().objectStage->get<StageScript>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    const std::size_t faults = p.g.world->faults().size();
+    p.g.world->invoke(stage, c.step, 0);
+    ASSERT_EQ(p.g.world->faults().size(), faults + 1);
+    for (const std::string& part : c.said)
+      EXPECT_NE(p.g.world->faults().back().find(part), std::string::npos) << p.g.world->faults().back();
+    EXPECT_FALSE(p.g.world->isInvoking(stage, ""));
+  }
 }
 
 }  // namespace

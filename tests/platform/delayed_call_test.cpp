@@ -1,5 +1,6 @@
 // Delayed calls by name: due in the frame where simulated time reaches them, each once, in due
-// then schedule order; cancelled by name or all at once; never after the object is destroyed.
+// then schedule order; cancelled by name or all at once; never after the object is destroyed; a
+// name the table lacks is the component's to answer or refuse.
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
@@ -43,6 +44,14 @@ class Timer : public Component {
                                        ESCAPE_METHOD(Timer, selfDestruct), ESCAPE_METHOD(Timer, needsInt)};
     return table;
   }
+  // "ring_for_<who>", for anyone but nobody, is answered by its name.
+  NamedCall callNamed(std::string_view name) const override {
+    static constexpr Method ringFor = method<&Timer::ringFor>("ringFor");
+    if (!name.starts_with("ring_for_")) return {};
+    if (name == "ring_for_") return {.why = "a ring is for someone"};
+    return {.method = &ringFor};
+  }
+  void ringFor(const std::string& name) { note(name); }
 
   // Schedules `later` with `delay` from its update in frame `atFrame`.
   void update() override {
@@ -188,6 +197,25 @@ TEST_F(DelayedCallTest, CallsKeepRunningWhileTheObjectIsHidden) {
   timer->object().setActive(false);
   w.frames(60);
   EXPECT_THAT(calls(), ElementsAre("ring@60"));
+}
+
+TEST_F(DelayedCallTest, ACallTheComponentAnswersByNameRunsAndCancelsAsAListedOne) {
+  w.world.invoke(*timer, "ring_for_ann", 1);
+  w.world.invoke(*timer, "chime", 1);
+  w.world.invoke(*timer, "ring_for_bob", 0.5f);
+  w.world.invoke(*timer, "ring_for_cy", 2);
+  EXPECT_TRUE(w.world.isInvoking(*timer, "ring_for_ann"));
+  EXPECT_FALSE(w.world.isInvoking(*timer, "ringFor")) << "known by the name it was called by";
+  w.world.cancelInvoke(*timer, "ring_for_cy");
+  EXPECT_FALSE(w.world.isInvoking(*timer, "ring_for_cy"));
+  w.frames(200);
+  EXPECT_THAT(calls(), ElementsAre("ring_for_bob@30", "ring_for_ann@60", "chime@60"));
+  EXPECT_FALSE(w.world.isInvoking(*timer, ""));
+
+  std::string refused = faultOf([&] { w.world.invoke(*timer, "ring_for_", 1); });
+  EXPECT_THAT(refused, HasSubstr("'ring_for_'"));
+  EXPECT_THAT(refused, HasSubstr(": a ring is for someone"));
+  EXPECT_FALSE(w.world.isInvoking(*timer, "ring_for_"));
 }
 
 TEST_F(DelayedCallTest, AnUnknownNameOrAMethodThatTakesAnArgumentIsAFault) {
