@@ -1,0 +1,71 @@
+#include "session/session_seam.h"
+
+#include <cmath>
+
+#include "platform/ads.h"
+#include "platform/world.h"
+#include "session/recording_format.h"
+
+namespace escape {
+
+namespace {
+Vec2 kept(Vec2 p) { return {recordedCoordinate(p.x), recordedCoordinate(p.y)}; }
+}  // namespace
+
+SessionSeam::SessionSeam(World& world, AdService& ads, AnsweredApp* app)
+    : world_(world), ads_(ads), app_(app), router_(ads) {}
+
+void SessionSeam::press(Vec2 p) {
+  p = kept(p);
+  if (recorder_) recorder_->finger({FingerPhase::Press, p});
+  router_.press(p);
+}
+
+void SessionSeam::move(Vec2 p) {
+  p = kept(p);
+  if (recorder_) recorder_->finger({FingerPhase::Move, p});
+  router_.move(p);
+}
+
+void SessionSeam::release(Vec2 p) {
+  p = kept(p);
+  if (recorder_) recorder_->finger({FingerPhase::Release, p});
+  router_.release(p);
+}
+
+void SessionSeam::cancel() {
+  if (recorder_) recorder_->finger({FingerPhase::Cancel, {}});
+  router_.cancel();
+}
+
+void SessionSeam::setPaused(bool paused) {
+  if (recorder_) recorder_->paused(paused);
+  world_.setPaused(paused);
+}
+
+void SessionSeam::setScreenSize(int width, int height) {
+  if (width == world_.screenWidth() && height == world_.screenHeight()) return;
+  if (recorder_) recorder_->screenSize(width, height);
+  world_.setScreenSize(width, height);
+  if (onResize_) onResize_(width, height);
+}
+
+bool SessionSeam::closeInterstitial() {
+  if (!ads_.closeInterstitial()) return false;
+  if (recorder_) recorder_->interstitialClosed();
+  return true;
+}
+
+void SessionSeam::frame(float dt) {
+  if (app_) app_->beforeFrame();
+  world_.touches().setFrameTouches(router_.nextFrame());
+  world_.frame(dt);
+  if (recorder_) recorder_->frameDone(world_, dt);
+}
+
+float SessionSeam::wholeMicroseconds(double seconds) {
+  if (!(seconds > 0)) return 0;
+  return static_cast<float>(std::nearbyint(seconds * 1e6) / 1e6);
+}
+
+}  // namespace escape
