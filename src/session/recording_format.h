@@ -15,7 +15,8 @@
 //   store KEY i N | store KEY f X the progress record at the start, one value a line (any number)
 //   start                         the header ends
 // Then, for each frame, what came into it and then the frame:
-//   p X Y | m X Y | r X Y | c X Y the finger pressed, moved, released, was cancelled at X Y
+//   p X Y | m X Y | r X Y         the finger pressed, moved, released at X Y
+//   c                             the finger's gesture was broken off
 //   pause | resume                the application's pause notice
 //   size W H                      the screen's new size in pixels
 //   close                         the player closed the interstitial
@@ -30,7 +31,8 @@
 //                                 the line came into the first of them
 //   check F MAIN SUB STORE DRAW   after frame F (the first frame is 1): main_state, sub_state,
 //                                 and hashes of the progress record and of the draw list (16 hex
-//                                 digits each), at least once a second of the session's time
+//                                 digits each); at least once a second of the session's time,
+//                                 and after each frame the finger went down or up in
 //   end                           the session ended (absent when it was cut short)
 // A finger's point is in screen pixels from the top left, in quarters of a pixel.
 #include <cstddef>

@@ -291,11 +291,14 @@ RecordingReader::Next RecordingReader::body(RecordedItem& item) {
     item.count = n;
     return done(Kind::Frames);
   }
-  if (keyword == "p" || keyword == "m" || keyword == "r" || keyword == "c") {
+  if (keyword == "c") {
+    item.finger.phase = FingerPhase::Cancel;
+    return done(Kind::Finger);
+  }
+  if (keyword == "p" || keyword == "m" || keyword == "r") {
     item.finger.phase = keyword == "p" ? FingerPhase::Press
                         : keyword == "m" ? FingerPhase::Move
-                        : keyword == "r" ? FingerPhase::Release
-                                         : FingerPhase::Cancel;
+                                         : FingerPhase::Release;
     if (auto e = f.coordinate("x", item.finger.point.x); !e.empty()) return fail(e);
     if (auto e = f.coordinate("y", item.finger.point.y); !e.empty()) return fail(e);
     return done(Kind::Finger);

@@ -53,6 +53,7 @@ void RecordingWriter::header(const SessionHeader& h) {
 
 void RecordingWriter::finger(const FingerEvent& e) {
   closeRun();
+  if (e.phase == FingerPhase::Cancel) return line("c");
   line(std::string(fingerKeyword(e.phase)) + " " + coordinateText(e.point.x) + " " + coordinateText(e.point.y));
 }
 

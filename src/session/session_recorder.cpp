@@ -1,5 +1,7 @@
 #include "session/session_recorder.h"
 
+#include <utility>
+
 #include "platform/world.h"
 #include "session/build_version.h"
 
@@ -67,14 +69,17 @@ void SessionRecorder::fileLoaded(int n, const std::string& error) {
   writer_.fileLoaded(n, error);
 }
 
-void SessionRecorder::frameDone(const World& world, float dt) {
+void SessionRecorder::frameDone(const World& world, float dt, bool touched) {
   if (finished_) return;
   takeMove();
   writer_.frame(dt);
   framed_ = true;
   elapsed_ += dt;
   ++sinceCheck_;
-  if (elapsed_ < nextCheck_ && sinceCheck_ < kCheckEveryFrames) return;
+  // The game answers a touch in the frame of it (a pressed button's tint) or in the next (what
+  // a release set off shows a frame later): both are checked.
+  const bool afterTouch = std::exchange(touchedLast_, touched);
+  if (elapsed_ < nextCheck_ && sinceCheck_ < kCheckEveryFrames && !touched && !afterTouch) return;
   writer_.check(takeCheckpoint(world, states_ ? states_() : GameStates{}));
   ++checks_;
   sinceCheck_ = 0;

@@ -1,8 +1,10 @@
 #pragma once
 // Writes down a session as it is played: the header when it starts, then what the seam and the
 // answered services hand the world, each frame's step, and a checkpoint after the first frame
-// of every second of the session's time (and at least every kCheckEveryFrames frames), and at
-// the end. A run of moves between two frames is written as its last (the router folds them so).
+// of every second of the session's time (and at least every kCheckEveryFrames frames), after
+// every frame in which the game's finger went down or up and the frame after it, and at the
+// end, so that a touch that went otherwise in a replay is caught where it happened. A run of moves between two frames is
+// written as its last (the router folds them so).
 #include <cstdint>
 #include <optional>
 
@@ -27,8 +29,8 @@ class SessionRecorder : public AnswerListener {
   void paused(bool paused);
   void screenSize(int width, int height);
   void interstitialClosed();
-  // After each frame of world, of dt seconds.
-  void frameDone(const World& world, float dt);
+  // After each frame of world, of dt seconds; touched: the game's finger went down or up in it.
+  void frameDone(const World& world, float dt, bool touched = false);
 
   // ---- from the answered services
   void httpGet(int n, const std::string& url) override;
@@ -55,7 +57,7 @@ class SessionRecorder : public AnswerListener {
   double elapsed_ = 0;        // the session's time so far, seconds
   double nextCheck_ = 0;      // the checkpoint after the first frame at or past it
   std::int64_t sinceCheck_ = 0, checks_ = 0;
-  bool framed_ = false, finished_ = false;
+  bool framed_ = false, finished_ = false, touchedLast_ = false;
 };
 
 // The header of a session that starts on world now (before its scene loads, so that the

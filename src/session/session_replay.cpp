@@ -21,7 +21,10 @@ RecordingReader::Next SessionReplay::read(RecordedItem& item) {
 
 void SessionReplay::differ(const std::string& what) {
   status_ = Status::Differed;
-  message_ = "frame " + std::to_string(world_.clock().frameCount) + ": " + what;
+  const std::int64_t frame = world_.clock().frameCount;
+  message_ = "frame " + std::to_string(frame) + ": " + what;
+  if (touchFrame_ >= 0 && touchFrame_ == frame - 1)
+    message_ += " (the frame after the touch of frame " + std::to_string(touchFrame_) + ")";
 }
 
 void SessionReplay::stop(RecordingReader::Next how) {
@@ -99,6 +102,7 @@ SessionReplay::Status SessionReplay::step() {
     }
   }
   seam_.frame(step_);
+  if (seam_.touchedLastFrame()) touchFrame_ = world_.clock().frameCount;
   --remaining_;
   ++frames_;
   std::string mismatch = http_.takeMismatch();

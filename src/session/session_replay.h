@@ -64,6 +64,7 @@ class SessionReplay {
   std::optional<RecordingReader::Next> ahead_;  // looked ahead at after the last frame
   RecordedItem aheadItem_;
   std::int64_t remaining_ = 0, frames_ = 0, checks_ = 0;
+  std::int64_t touchFrame_ = -1;  // the last frame the game's finger went down or up in
   float step_ = 0;
   std::optional<Checkpoint> checkedNow_;
 };

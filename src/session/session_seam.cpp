@@ -1,5 +1,6 @@
 #include "session/session_seam.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/ads.h"
@@ -58,9 +59,14 @@ bool SessionSeam::closeInterstitial() {
 
 void SessionSeam::frame(float dt) {
   if (app_) app_->beforeFrame();
-  world_.touches().setFrameTouches(router_.nextFrame());
+  std::vector<Touch> touches = router_.nextFrame();
+  // A frame in which the finger went down, up or was cancelled for the game gets a checkpoint.
+  touched_ = std::any_of(touches.begin(), touches.end(), [](const Touch& t) {
+    return t.phase == TouchPhase::Began || t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+  });
+  world_.touches().setFrameTouches(std::move(touches));
   world_.frame(dt);
-  if (recorder_) recorder_->frameDone(world_, dt);
+  if (recorder_) recorder_->frameDone(world_, dt, touched_);
 }
 
 float SessionSeam::wholeMicroseconds(double seconds) {

@@ -45,6 +45,8 @@ class SessionSeam {
 
   // A gesture is in progress or finger events wait for their frames.
   bool busy() const { return router_.busy(); }
+  // The game's finger went down, up or was cancelled in the last frame.
+  bool touchedLastFrame() const { return touched_; }
 
   // dt in whole microseconds, as a recording writes it in few bytes.
   static float wholeMicroseconds(double seconds);
@@ -55,6 +57,7 @@ class SessionSeam {
   AnsweredApp* app_;
   AdTouchRouter router_;
   SessionRecorder* recorder_ = nullptr;
+  bool touched_ = false;
   std::function<void(int, int)> onResize_;
 };
 
