@@ -6,7 +6,7 @@
 #   ./run.sh build   build only
 #   ./run.sh soak    the long robustness runs (random touches, saving games killed)
 #   ./run.sh bench   benchmarks: frame, screen change, data document, start-up, memory
-#   ./run.sh fuzz    the data document reader under libFuzzer (clang)
+#   ./run.sh fuzz    the data document's and the recordings' readers under libFuzzer (clang)
 #   ./run.sh web     the browser build, served with its data at http://127.0.0.1:8642/ (--host 0.0.0.0: to a phone)
 #   ./run.sh web-test  the browser build played in Chromium on a phone's touch screen
 set -euo pipefail
@@ -163,12 +163,16 @@ case "$cmd" in
     build-release/bin/game_bench "$@"
     ;;
   fuzz)
-    # ./run.sh fuzz [SECONDS]: the data document reader under libFuzzer, seeded with the shipped document.
+    # ./run.sh fuzz [SECONDS]: the data document reader under libFuzzer, seeded with the shipped
+    # document, then the recording reader, seeded with the recordings of tests/fixtures/session;
+    # SECONDS each.
     setup
     CC=clang CXX=clang++ build build-fuzz -DESCAPE_FUZZ=ON
-    mkdir -p build-fuzz/corpus
+    mkdir -p build-fuzz/corpus build-fuzz/recording-corpus
     cp server/Nokari/php/dataJson.txt build-fuzz/corpus/shipped.json
+    cp tests/fixtures/session/*.rec build-fuzz/recording-corpus/
     build-fuzz/bin/document_fuzzer -max_total_time="${1:-60}" -max_len=65536 build-fuzz/corpus
+    build-fuzz/bin/recording_fuzzer -max_total_time="${1:-60}" -max_len=65536 build-fuzz/recording-corpus
     ;;
   play)
     # With a display: the local data server (unless one already answers on its port), then the
