@@ -1,5 +1,5 @@
 // escape: the game in a desktop window (SDL2), played with the mouse or a touch screen, or by a
-// script of escape-headless's language (--script).
+// script of escape-headless's language (--script), or a recording played back (--replay).
 #include <iostream>
 #include <memory>
 
@@ -34,22 +34,23 @@ int main(int argc, char** argv) {
   }
   escape::DesktopGame game;
   game.registerComponents = escape::registerGameComponents;
-  game.runScript = [](escape::World& world, const std::string& path, const std::function<void()>& drawFrame,
-                      std::ostream& err) {
+  game.gameStates = escape::gameStatesOf;
+  game.runScript = [](escape::World& world, escape::SessionSeam& seam, const std::string& path,
+                      const std::function<void()>& drawFrame, std::ostream& err) {
     std::string text;
     if (!escape::readWholeFile(path, text)) {
       err << "escape: cannot read the script " << path << "\n";
       return 2;
     }
-    auto parsed = escape::parseScript(text);
-    if (auto* e = std::get_if<escape::ScriptError>(&parsed)) {
+    auto script = escape::parseScript(text);
+    if (auto* e = std::get_if<escape::ScriptError>(&script)) {
       err << path << ": " << e->message << "\n";
       return 2;
     }
     std::unique_ptr<escape::GameProbe> probe = escape::makeGameProbe(world);
-    escape::ScriptRunner runner(world, probe.get(), nullptr, "");
+    escape::ScriptRunner runner(world, probe.get(), nullptr, "", &seam);
     runner.setAfterFrame(drawFrame);
-    escape::RunOutcome outcome = runner.run(std::get<std::vector<escape::Command>>(parsed));
+    escape::RunOutcome outcome = runner.run(std::get<std::vector<escape::Command>>(script));
     if (outcome.status != 0) err << path << ": " << outcome.message << "\n";
     return outcome.status;
   };

@@ -39,33 +39,18 @@ GameStatesProbe statesOf(const HeadlessGame& game, World& world) {
   return [&game, &world] { return game.gameStates(world); };
 }
 
-// Reads the recording at path through once, holding it to its format; an error text, or empty.
-std::string checkRecording(const std::string& path, bool& versionMismatch) {
-  FileLines lines(path);
-  if (!lines.open()) return lines.failure();
-  RecordingReader reader(lines);
-  SessionHeader header;
-  if (std::string e = reader.readHeader(header); !e.empty()) {
-    versionMismatch = reader.versionMismatch();
-    return e;
-  }
-  RecordedItem item;
-  for (;;) {
-    switch (reader.next(item)) {
-      case RecordingReader::Next::Item: continue;
-      case RecordingReader::Next::End:
-      case RecordingReader::Next::CutShort: return {};
-      case RecordingReader::Next::Error: return reader.error();
-    }
-  }
-}
-
 int replay(const Options& options, const HeadlessGame& game, std::ostream& err) {
   const std::string& path = options.replayPath;
-  bool versionMismatch = false;
-  if (std::string e = checkRecording(path, versionMismatch); !e.empty()) {
-    err << "escape-headless: " << path << ": " << e << "\n";
-    return 2;
+  {
+    FileLines lines(path);
+    if (!lines.open()) {
+      err << "escape-headless: " << lines.failure() << "\n";
+      return 2;
+    }
+    if (std::string e = checkRecording(lines); !e.empty()) {
+      err << "escape-headless: " << path << ": " << e << "\n";
+      return 2;
+    }
   }
   FileLines lines(path);
   RecordingReader reader(lines);

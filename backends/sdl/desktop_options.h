@@ -1,5 +1,7 @@
 #pragma once
 // The command line of escape, the desktop game.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -16,6 +18,13 @@ struct DesktopOptions {
   // A script of escape-headless's language to play in the window on simulated time, exiting with
   // its status; empty: the player plays.
   std::string scriptPath;
+  // Seed of the random numbers (--seed); none: a script's run takes 1, as escape-headless does,
+  // and the player's game one from the system.
+  std::optional<std::uint64_t> seed;
+  // Where the session is recorded as it is played (--record); empty: nowhere.
+  std::string recordPath;
+  // A recording to play in the window instead of the player's game (--replay).
+  std::string replayPath;
   // The window's first size, in window coordinates.
   int windowWidth = 450, windowHeight = 800;
   // --help or -h: print the help and exit 0.

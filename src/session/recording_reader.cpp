@@ -370,4 +370,22 @@ RecordingReader::Next RecordingReader::body(RecordedItem& item) {
   return fail("unknown record " + Fields::shown(keyword));
 }
 
+std::string checkRecording(LineSource& lines, bool* versionMismatch) {
+  RecordingReader reader(lines);
+  SessionHeader header;
+  if (std::string e = reader.readHeader(header); !e.empty()) {
+    if (versionMismatch) *versionMismatch = reader.versionMismatch();
+    return e;
+  }
+  RecordedItem item;
+  for (;;) {
+    switch (reader.next(item)) {
+      case RecordingReader::Next::Item: continue;
+      case RecordingReader::Next::End:
+      case RecordingReader::Next::CutShort: return {};
+      case RecordingReader::Next::Error: return reader.error();
+    }
+  }
+}
+
 }  // namespace escape

@@ -74,4 +74,9 @@ class RecordingReader {
   std::vector<bool> requestDone_, loadDone_;
 };
 
+// Reads the recording of lines through to its end, holding it to the format: an error text that
+// names the line and what is wrong with it, or empty for a recording that can be replayed (one
+// cut short too). versionMismatch, when given, is set for a recording of another format version.
+std::string checkRecording(LineSource& lines, bool* versionMismatch = nullptr);
+
 }  // namespace escape

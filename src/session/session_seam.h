@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "platform/ad_touch_router.h"
+#include "platform/finger_input.h"
 #include "platform/math.h"
 #include "session/answered_app.h"
 #include "session/session_recorder.h"
@@ -18,7 +19,7 @@ namespace escape {
 class World;
 class AdService;
 
-class SessionSeam {
+class SessionSeam : public FingerInput {
  public:
   // world and ads must outlive the seam; app: the world's answered application (null: none).
   SessionSeam(World& world, AdService& ads, AnsweredApp* app = nullptr);
@@ -29,10 +30,10 @@ class SessionSeam {
   void setOnResize(std::function<void(int, int)> onResize) { onResize_ = std::move(onResize); }
 
   // ---- between frames, in the order they happened (screen pixels, kept to a quarter pixel)
-  void press(Vec2 p);
-  void move(Vec2 p);
-  void release(Vec2 p);
-  void cancel();
+  void press(Vec2 p) override;
+  void move(Vec2 p) override;
+  void release(Vec2 p) override;
+  void cancel() override;
   // The application's pause (true) or resume (false) notice.
   void setPaused(bool paused);
   // The screen's new size in pixels; nothing when it is the size the world has.

@@ -39,6 +39,18 @@ TEST(DesktopOptions, ValuesOverrideTheDefaults) {
        })},
       {{"--save", "a", "--save", "b"}, with([](auto& o) { o.savePath = "b"; })},
       {{"--script=play.script"}, with([](auto& o) { o.scriptPath = "play.script"; })},
+      {{"--seed", "0"}, with([](auto& o) { o.seed = 0; })},
+      {{"--seed=18446744073709551615", "--script", "s"},
+       with([](auto& o) {
+         o.seed = 18446744073709551615ull;
+         o.scriptPath = "s";
+       })},
+      {{"--record", "session.rec", "--script", "s"},
+       with([](auto& o) {
+         o.recordPath = "session.rec";
+         o.scriptPath = "s";
+       })},
+      {{"--replay=session.rec"}, with([](auto& o) { o.replayPath = "session.rec"; })},
       {{"--bogus", "--help"}, with([](auto& o) { o.help = true; })},
   };
   for (const auto& c : cases) {
@@ -61,6 +73,12 @@ TEST(DesktopOptions, MistakesNameTheOptionAndTheValue) {
       {{"--assets="}, "--assets: the value must not be empty"},
       {{"--fullscreen"}, "unknown option \"--fullscreen\""},
       {{"script.txt"}, "unexpected argument \"script.txt\" (escape takes options only)"},
+      {{"--seed", "-1"}, "--seed: expected an unsigned integer N (0 to 18446744073709551615), got \"-1\""},
+      {{"--seed", "18446744073709551616"},
+       "--seed: expected an unsigned integer N (0 to 18446744073709551615), got \"18446744073709551616\""},
+      {{"--seed", "7x"}, "--seed: expected an unsigned integer N (0 to 18446744073709551615), got \"7x\""},
+      {{"--replay", "a.rec", "--script", "s"}, "--replay plays a recording alone (not with --script or --record)"},
+      {{"--replay", "a.rec", "--record", "b.rec"}, "--replay plays a recording alone (not with --script or --record)"},
   };
   for (const auto& c : cases) {
     auto r = parse(c.args);
@@ -71,7 +89,8 @@ TEST(DesktopOptions, MistakesNameTheOptionAndTheValue) {
 
 TEST(DesktopOptions, HelpNamesEveryOption) {
   const std::string help = desktopHelpText();
-  for (const char* o : {"--data-host", "--assets", "--save", "--script", "--help"}) EXPECT_NE(help.find(o), std::string::npos) << o;
+  for (const char* o : {"--data-host", "--assets", "--save", "--script", "--seed", "--record", "--replay", "--help"})
+    EXPECT_NE(help.find(o), std::string::npos) << o;
 }
 
 }  // namespace
