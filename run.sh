@@ -54,19 +54,20 @@ build_web() {
   cmake --build build-web -j "$JOBS"
 }
 
-# escape-server alone, in the native build folder.
+# escape-server alone (with escape-headless, which the browser test's recordings are replayed
+# by: build_server test), in the native build folder.
 build_server() {
   # The same configuration as build() makes it, so that a test run that ends with the browser
   # test does not rebuild the native tree (nor the next run rebuild it back).
   cmake -S "$ROOT" -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -g1" >/dev/null
-  cmake --build build -j "$JOBS" --target escape-server
+  cmake --build build -j "$JOBS" --target escape-server ${1:+escape-headless}
 }
 
 # The browser build played in Chromium through playwright-core (installed from tests/web's lock
 # file, again only when the lock file changed). One test file at a time: cost.test.mjs measures
 # the main thread, and a browser beside it would measure itself into the figures.
 web_test() {
-  build_server
+  build_server test
   build_web
   if [ -z "$(command -v npm)" ]; then setup npm; fi
   if ! cmp -s tests/web/package-lock.json tests/web/node_modules/.escape-installed-lock; then
@@ -74,7 +75,8 @@ web_test() {
     cp tests/web/package-lock.json tests/web/node_modules/.escape-installed-lock
   fi
   (cd tests/web && ESCAPE_SERVER="$ROOT/build/bin/escape-server" ESCAPE_SITE="$ROOT/build-web/site" \
-    ESCAPE_WEB_BIN="$ROOT/build-web/bin" node --test --test-concurrency=1)
+    ESCAPE_WEB_BIN="$ROOT/build-web/bin" ESCAPE_HEADLESS="$ROOT/build/bin/escape-headless" \
+    node --test --test-concurrency=1)
 }
 
 # build DIR [extra cmake args...]
