@@ -20,6 +20,7 @@
 #include "session/answered_app.h"
 #include "session/answered_http.h"
 #include "session/build_version.h"
+#include "session/frame_steps.h"
 #include "session/line_source.h"
 #include "session/recording_reader.h"
 #include "session/recording_sink.h"
@@ -374,8 +375,7 @@ class DesktopLoop {
     metrics_ = screen_.window.metrics();
     seam_.setScreenSize(metrics_.drawableWidth, metrics_.drawableHeight);
     const Uint64 now = SDL_GetPerformanceCounter();
-    const float dt = std::min(
-        SessionSeam::wholeMicroseconds(static_cast<double>(now - last_) / static_cast<double>(frequency_)), kMaxFrameStep);
+    const float dt = steps_.next(static_cast<double>(now - last_) / static_cast<double>(frequency_), kMaxFrameStep);
     last_ = now;
     seam_.frame(dt);
     // A recording keeps what came before a crash: flushed at least once a second.
@@ -427,6 +427,7 @@ class DesktopLoop {
   Uint64 deadline_ = last_;
   std::int64_t reapedAt_ = 0;
   Uint64 flushedAt_ = SDL_GetTicks64();
+  FrameSteps steps_;
   bool drew_ = false;
 };
 

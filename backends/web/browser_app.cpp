@@ -15,6 +15,7 @@
 #include "platform/world.h"
 #include "session/answered_app.h"
 #include "session/answered_http.h"
+#include "session/frame_steps.h"
 #include "session/line_source.h"
 #include "session/recording_reader.h"
 #include "session/recording_sink.h"
@@ -131,7 +132,7 @@ class WebApp {
     if (stopped_) return -1;
     if (mode_ == PageMode::Replay) return replayFrame(now);
     if (!FramePacer::due(now, last_, world_->clock().targetFrameRate)) return 0;
-    const float dt = SessionSeam::wholeMicroseconds(std::clamp((now - last_) / 1000.0, 0.0, kMaxStep));
+    const float dt = steps_.next((now - last_) / 1000.0, kMaxStep);
     last_ = now;
 
     seam_->frame(dt);
@@ -204,11 +205,13 @@ class WebApp {
 
   // ---- recording and replaying
 
-  // The session recorded so far (?record), or nullptr when the page does not record.
+  // The session recorded so far (?record), whole (a last checkpoint and its end), or nullptr
+  // when the page does not record. The recording goes on.
   const char* recordingText() {
     if (!recorder_) return nullptr;
     recorder_->flush();
-    return recording_.text().c_str();
+    copy_ = recording_.text() + recorder_->ending(*world_);
+    return copy_.c_str();
   }
 
   // The recording to replay has arrived (ok) or could not be fetched (text says why).
@@ -362,12 +365,14 @@ class WebApp {
   std::unique_ptr<SessionSeam> seam_;
   CanvasPresenter canvas_;
   FramePacer pacer_;
+  FrameSteps steps_;
   double last_ = 0;
   bool hidden_ = false, stopped_ = false;
   std::string answer_, status_;
   // ?record: the session in memory, as the page's save button and hook hand it out.
   StringSink recording_;
   std::unique_ptr<SessionRecorder> recorder_;
+  std::string copy_;  // the last copy handed out
   // ?replay: the recording's text, its reader, the world's store, the replay, and the page's
   // time against the recording's (seconds since the replay began).
   std::unique_ptr<std::string> replayText_;

@@ -103,6 +103,17 @@ void SessionRecorder::finish(const World& world) {
   finished_ = true;
 }
 
+std::string SessionRecorder::ending(const World& world) const {
+  std::string out;
+  if (finished_) return out;
+  if (framed_ && sinceCheck_ > 0) {
+    StringSink sink;
+    RecordingWriter(sink).check(takeCheckpoint(world, states_ ? states_() : GameStates{}));
+    out = sink.text();
+  }
+  return out + "end\n";
+}
+
 SessionHeader sessionHeader(const World& world, std::string target, LocalDateTime clock) {
   SessionHeader h;
   h.build = buildVersion();

@@ -44,6 +44,9 @@ class SessionRecorder : public AnswerListener {
   void flush();
   // The session ends: a last checkpoint after the last frame when it had none, and "end".
   void finish(const World& world);
+  // The lines finish would write now, without writing them: what a copy of the recording so far
+  // ends with to be whole (the page hands out such copies while the session goes on).
+  std::string ending(const World& world) const;
 
   std::uint64_t bytes() const { return writer_.bytes(); }
   std::int64_t checkpoints() const { return checks_; }

@@ -69,9 +69,4 @@ void SessionSeam::frame(float dt) {
   if (recorder_) recorder_->frameDone(world_, dt, touched_);
 }
 
-float SessionSeam::wholeMicroseconds(double seconds) {
-  if (!(seconds > 0)) return 0;
-  return static_cast<float>(std::nearbyint(seconds * 1e6) / 1e6);
-}
-
 }  // namespace escape

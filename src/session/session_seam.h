@@ -49,9 +49,6 @@ class SessionSeam : public FingerInput {
   // The game's finger went down, up or was cancelled in the last frame.
   bool touchedLastFrame() const { return touched_; }
 
-  // dt in whole microseconds, as a recording writes it in few bytes.
-  static float wholeMicroseconds(double seconds);
-
  private:
   World& world_;
   AdService& ads_;

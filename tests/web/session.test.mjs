@@ -111,6 +111,7 @@ test('stage 0 played in Chromium to its clear screen and then a hint replays hea
   writeFileSync(file, text);
   const replay = runHeadless(['--replay', file]);
   assert.equal(replay.status, 0, `the headless replay: ${replay.stderr}`);
+  assert.equal(replay.stderr, '', 'the copy handed out is a whole recording');
   assert.deepEqual(problems, []);
 });
 
