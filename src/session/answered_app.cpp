@@ -39,12 +39,21 @@ class AnsweredApp::Load : public FileLoad {
 
 AnsweredApp::~AnsweredApp() = default;
 
+std::string AnsweredApp::portable(const std::string& path) const {
+  for (const auto& [folder, name] : {std::pair{app_.dataFolder(), "<data>"}, {app_.cacheFolder(), "<cache>"}}) {
+    if (folder.empty() || path.size() <= folder.size() || path.compare(0, folder.size(), folder) != 0) continue;
+    if (path[folder.size()] == '/') return name + path.substr(folder.size());
+  }
+  return path;
+}
+
 std::shared_ptr<FileLoad> AnsweredApp::loadFile(const std::string& path) {
   const int n = static_cast<int>(loads_.size());
   auto load = std::make_shared<Load>(n, app_.loadFile(path));
   loads_.push_back(load);
+  const std::string told = portable(path);
   if (!replaying_) {
-    if (listener_) listener_->fileLoad(n, path);
+    if (listener_) listener_->fileLoad(n, told);
     if (load->takeLive() && listener_) listener_->fileLoaded(n, load->error());
     return load;
   }
@@ -52,10 +61,10 @@ std::shared_ptr<FileLoad> AnsweredApp::loadFile(const std::string& path) {
     return e.kind == RecordedItem::Kind::FileLoad && e.n == n;
   });
   if (it == expected_.end()) {
-    mismatch("the game loaded file " + std::to_string(n) + " (" + path + "), which the recording does not have here");
+    mismatch("the game loaded file " + std::to_string(n) + " (" + told + "), which the recording does not have here");
     return load;
   }
-  if (it->text != path) mismatch("file load " + std::to_string(n) + " is of " + path + ", recorded of " + it->text);
+  if (it->text != told) mismatch("file load " + std::to_string(n) + " is of " + told + ", recorded of " + it->text);
   expected_.erase(it);
   for (auto e = expected_.begin(); e != expected_.end();) {
     if (e->kind == RecordedItem::Kind::FileLoaded && e->n == n) {

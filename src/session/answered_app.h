@@ -2,7 +2,8 @@
 // The application's services as a recorded session's world sees them: everything is the real
 // application's, but a file load is a snapshot of the real one, finished (or not) in the frame
 // the listener was told of; replaying, it finishes in the frame the recording says, its bytes
-// taken from the real load when it has them.
+// taken from the real load when it has them. A load's path is told with the application's data
+// and cache folders as "<data>" and "<cache>", which differ from one device to the next.
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ class AnsweredApp : public AppServices {
  private:
   class Load;
   void mismatch(std::string what);
+  // path with the data or cache folder it lies in named as "<data>" or "<cache>".
+  std::string portable(const std::string& path) const;
 
   AppServices& app_;
   const bool replaying_;

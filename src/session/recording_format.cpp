@@ -51,7 +51,7 @@ bool allDigits(std::string_view s) {
 
 }  // namespace
 
-std::string quoted(std::string_view bytes) {
+std::string quotedBytes(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + 2);
   out += '"';

@@ -63,7 +63,7 @@ inline constexpr float kMaxRecordedPoint = 65536.0f;
 inline constexpr int kMaxRecordedScreen = 16384;
 
 // bytes in double quotes, escaped as above.
-std::string quoted(std::string_view bytes);
+std::string quotedBytes(std::string_view bytes);
 // Reads a quoted string at the start of text into out and moves text past it; an error text, or
 // empty.
 std::string unquote(std::string_view& text, std::string& out);

@@ -253,11 +253,13 @@ RecordingReader::Next RecordingReader::body(RecordedItem& item) {
     if (auto e = f.finish(); !e.empty()) return fail(e);
     return Next::Item;
   };
+  // The number of a request or load that has started and not finished.
   auto number = [&](std::vector<bool>& started, const char* what) -> std::string {
-    const int size = static_cast<int>(started.size());
-    if (size == 0) return std::string("no ") + what + " has started";
-    if (auto e = f.integer(what, 0, size - 1, item.n); !e.empty()) return e;
-    if (started[static_cast<std::size_t>(item.n)]) return std::string(what) + " " + std::to_string(item.n) + " has finished already";
+    int n = -1;
+    if (auto e = f.integer(what, 0, kMaxAnswered - 1, n); !e.empty()) return e;
+    if (n >= static_cast<int>(started.size())) return std::string(what) + " " + std::to_string(n) + " has not started";
+    if (started[static_cast<std::size_t>(n)]) return std::string(what) + " " + std::to_string(n) + " has finished already";
+    item.n = n;
     return {};
   };
 
@@ -313,17 +315,17 @@ RecordingReader::Next RecordingReader::body(RecordedItem& item) {
   }
   if (keyword == "get" || keyword == "file") {
     std::vector<bool>& started = keyword == "get" ? requestDone_ : loadDone_;
-    const char* what = keyword == "get" ? "the request" : "the file load";
+    const char* what = keyword == "get" ? "request" : "file load";
     if (auto e = f.integer(what, 0, kMaxAnswered - 1, item.n); !e.empty()) return fail(e);
     if (item.n != static_cast<int>(started.size()))
-      return fail(std::string(what) + " must be number " + std::to_string(started.size()) + " (they start in order), not " +
-                  std::to_string(item.n));
+      return fail(std::string(what) + " " + std::to_string(item.n) + " starts out of order: the next is " +
+                  std::to_string(started.size()));
     if (auto e = f.string(keyword == "get" ? "the URL" : "the path", item.text); !e.empty()) return fail(e);
     started.push_back(false);
     return done(keyword == "get" ? Kind::HttpGet : Kind::FileLoad);
   }
   if (keyword == "progress") {
-    if (auto e = number(requestDone_, "the request"); !e.empty()) return fail(e);
+    if (auto e = number(requestDone_, "request"); !e.empty()) return fail(e);
     std::string_view w;
     auto p = f.word(w) ? parseFloat(w) : std::nullopt;
     if (!p || !(*p >= 0 && *p <= 1)) return fail("the progress must be a number from 0 to 1");
@@ -331,7 +333,7 @@ RecordingReader::Next RecordingReader::body(RecordedItem& item) {
     return done(Kind::HttpProgress);
   }
   if (keyword == "done") {
-    if (auto e = number(requestDone_, "the request"); !e.empty()) return fail(e);
+    if (auto e = number(requestDone_, "request"); !e.empty()) return fail(e);
     if (auto e = f.integer("the HTTP status", 0, 999, item.status); !e.empty()) return fail(e);
     if (auto e = f.string("the error", item.text); !e.empty()) return fail(e);
     if (auto e = f.string("the body", item.body); !e.empty()) return fail(e);
@@ -339,7 +341,7 @@ RecordingReader::Next RecordingReader::body(RecordedItem& item) {
     return done(Kind::HttpDone);
   }
   if (keyword == "loaded") {
-    if (auto e = number(loadDone_, "the file load"); !e.empty()) return fail(e);
+    if (auto e = number(loadDone_, "file load"); !e.empty()) return fail(e);
     if (auto e = f.string("the error", item.text); !e.empty()) return fail(e);
     loadDone_[static_cast<std::size_t>(item.n)] = true;
     return done(Kind::FileLoaded);
@@ -382,6 +384,8 @@ std::string checkRecording(LineSource& lines, bool* versionMismatch) {
     switch (reader.next(item)) {
       case RecordingReader::Next::Item: continue;
       case RecordingReader::Next::End:
+        // Nothing may follow "end".
+        return reader.next(item) == RecordingReader::Next::Error ? reader.error() : std::string();
       case RecordingReader::Next::CutShort: return {};
       case RecordingReader::Next::Error: return reader.error();
     }

@@ -35,18 +35,18 @@ void RecordingWriter::closeRun() {
 
 void RecordingWriter::header(const SessionHeader& h) {
   line(std::string(kRecordingMagic) + " " + number(h.formatVersion));
-  line("build " + quoted(h.build));
-  line("target " + quoted(h.target));
+  line("build " + quotedBytes(h.build));
+  line("target " + quotedBytes(h.target));
   line("screen " + number(h.screenWidth) + " " + number(h.screenHeight));
   line("seed " + std::to_string(h.seed));
   const LocalDateTime& t = h.clock;
   char clock[96];
   std::snprintf(clock, sizeof clock, "clock %d %d %d %d %d %d", t.year, t.month, t.day, t.hour, t.minute, t.second);
   line(clock);
-  for (const auto& [key, value] : h.settings) line("setting " + quoted(key) + " " + quoted(value));
+  for (const auto& [key, value] : h.settings) line("setting " + quotedBytes(key) + " " + quotedBytes(value));
   for (const auto& [key, value] : h.store) {
-    if (const int* i = std::get_if<int>(&value)) line("store " + quoted(key) + " i " + number(*i));
-    else line("store " + quoted(key) + " f " + floatText(std::get<float>(value)));
+    if (const int* i = std::get_if<int>(&value)) line("store " + quotedBytes(key) + " i " + number(*i));
+    else line("store " + quotedBytes(key) + " f " + floatText(std::get<float>(value)));
   }
   line("start");
 }
@@ -74,7 +74,7 @@ void RecordingWriter::interstitialClosed() {
 
 void RecordingWriter::httpGet(int n, std::string_view url) {
   closeRun();
-  line("get " + number(n) + " " + quoted(url));
+  line("get " + number(n) + " " + quotedBytes(url));
 }
 
 void RecordingWriter::httpProgress(int n, float progress) {
@@ -84,17 +84,17 @@ void RecordingWriter::httpProgress(int n, float progress) {
 
 void RecordingWriter::httpDone(int n, int status, std::string_view error, std::string_view body) {
   closeRun();
-  line("done " + number(n) + " " + number(status) + " " + quoted(error) + " " + quoted(body));
+  line("done " + number(n) + " " + number(status) + " " + quotedBytes(error) + " " + quotedBytes(body));
 }
 
 void RecordingWriter::fileLoad(int n, std::string_view path) {
   closeRun();
-  line("file " + number(n) + " " + quoted(path));
+  line("file " + number(n) + " " + quotedBytes(path));
 }
 
 void RecordingWriter::fileLoaded(int n, std::string_view error) {
   closeRun();
-  line("loaded " + number(n) + " " + quoted(error));
+  line("loaded " + number(n) + " " + quotedBytes(error));
 }
 
 void RecordingWriter::frame(float step) {
