@@ -115,12 +115,12 @@ case "$cmd" in
     (cd build && ctest --output-on-failure -j "$JOBS" "$@")
     echo "== again under AddressSanitizer and UndefinedBehaviorSanitizer"
     build build-asan -DESCAPE_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g1"
-    # The store's kill test, the stage checker's whole search and the share on a real X server
-    # run once, above: the sanitizers add nothing to a killed process, the search is the checker's
-    # own tests many times over, and the X server's client libraries (libdbus, the GL driver)
-    # leave allocations of their own that are not the game's.
+    # The store's kill test, the stage checker's whole search, the share on a real X server and
+    # the window's replays run once, above: the sanitizers add nothing to a killed process, the
+    # search is the checker's own tests many times over, and the X server's client libraries
+    # (libdbus, the GL driver) leave allocations of their own that are not the game's.
     (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      ctest --output-on-failure -j "$JOBS" -LE "kill|search" -E '^ShareOnX11[.]' "$@")
+      ctest --output-on-failure -j "$JOBS" -LE "kill|search|window" -E '^ShareOnX11[.]' "$@")
     echo "== the browser build in Chromium"
     web_test
     ;;
