@@ -190,6 +190,7 @@ struct DesktopServices {
         app(options.assetsDir, userCacheFolder(environment), lines.report()),
         answeredHttp(replaying ? nullptr : &http),
         answeredApp(app, replaying),
+        replay(replaying),
         clock(start),
         ads(metrics.drawableWidth, metrics.drawableHeight),
         recording(journal),
@@ -212,7 +213,8 @@ struct DesktopServices {
     s.app = &answeredApp;
     s.ads = &ads;
     recording.fill(s);
-    s.share = &share;
+    // A replay shares nothing: the recording's shares are only written in the journal.
+    if (!replay) s.share = &share;
     s.dateTime = &clock;
     return s;
   }
@@ -223,6 +225,7 @@ struct DesktopServices {
   DesktopApp app;
   AnsweredHttp answeredHttp;
   AnsweredApp answeredApp;
+  const bool replay;  // the services of a replay
   SessionClock clock;
   PlaceholderAds ads;
   RecordingServices recording;

@@ -289,7 +289,9 @@ class WebApp {
     services.analytics = &analytics_;
     services.remoteSettings = &remote_;
     services.notifications = &notifications_;
-    services.share = &share_;
+    // A replay shares nothing: the recording's shares are only written in the journal.
+    if (mode_ == PageMode::Replay) services.share = &replayShare_;
+    else services.share = &share_;
     services.dateTime = clock_.get();
     world_ = std::make_unique<World>(config, services);
     world_->log().setKeepLines(false);
@@ -357,6 +359,7 @@ class WebApp {
   FakeRemoteSettings remote_;  // nothing is delivered in the browser: the game's defaults hold
   KeptNotifications notifications_;
   BrowserShareSheet share_;
+  FakeShareSheet replayShare_{journal_};
   std::unique_ptr<SessionClock> clock_;
   LocalStorageSlot slot_;
   std::unique_ptr<World> world_;

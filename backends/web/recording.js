@@ -84,6 +84,9 @@ mergeInto(LibraryManager.library, {
       window.addEventListener('resize', EscapeRecording.place);
     },
 
+    // The largest recording the page takes into its memory: twenty hours of play and more.
+    MAX_BYTES: 64 * 1024 * 1024,
+
     fetchReplay: function(app, url) {
       var hand = function(text, ok) {
         var size = lengthBytesUTF8(text) + 1, p = _malloc(size);
@@ -91,10 +94,15 @@ mergeInto(LibraryManager.library, {
         _escape_web_replay_text(app, p, size - 1, ok ? 1 : 0);
         _free(p);
       };
+      var tooLarge = 'larger than ' + EscapeRecording.MAX_BYTES + ' bytes: not a recording this page takes';
       fetch(url, {cache: 'no-store'}).then(function(response) {
         if (!response.ok) throw new Error('HTTP ' + response.status + ' from ' + response.url);
+        if (Number(response.headers.get('content-length') || 0) > EscapeRecording.MAX_BYTES) throw new Error(tooLarge);
         return response.text();
-      }).then(function(text) { hand(text, true); }, function(error) {
+      }).then(function(text) {
+        if (text.length > EscapeRecording.MAX_BYTES) throw new Error(tooLarge);
+        hand(text, true);
+      }).catch(function(error) {
         hand('cannot fetch the recording ' + url + ': ' + (error && error.message || error), false);
       });
     }

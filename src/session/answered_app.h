@@ -23,7 +23,9 @@ class AnsweredApp : public AppServices {
 
   void quit() override { app_.quit(); }
   bool quitRequested() const override { return app_.quitRequested(); }
-  bool openUrl(const std::string& url) override { return app_.openUrl(url); }
+  // Replaying, no link is opened (the recording's links are not the player's to follow): the
+  // answer is the one an application gives, true for an http or https address.
+  bool openUrl(const std::string& url) override { return replaying_ ? isWebAddress(url) : app_.openUrl(url); }
   Reachability reachability() const override { return app_.reachability(); }
   std::string dataFolder() const override { return app_.dataFolder(); }
   std::string cacheFolder() const override { return app_.cacheFolder(); }
