@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/nine_slice.h"
 #include "sdl/ad_overlay.h"
 #include "sdl/letterbox.h"
-#include "sdl/nine_slice.h"
 #include "sdl/primitives.h"
 
 namespace escape {

@@ -7,12 +7,6 @@
 
 namespace escape {
 
-// A rectangle of whole pixels, top-left origin.
-struct PixelRect {
-  int x = 0, y = 0, w = 0, h = 0;
-  friend bool operator==(PixelRect, PixelRect) = default;
-};
-
 // viewport (output pixels, possibly fractional) rounded to whole pixels and cut to the output of
 // outputWidth x outputHeight pixels.
 PixelRect viewportPixels(Rect viewport, int outputWidth, int outputHeight);

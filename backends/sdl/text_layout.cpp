@@ -4,20 +4,6 @@
 
 namespace escape {
 
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string::size_type start = 0;
-  while (true) {
-    auto end = text.find('\n', start);
-    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (end != std::string::npos && !line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return lines;
-}
-
 std::vector<Rect> layoutLines(Vec2 at, const std::vector<float>& widths, float fontPx, float lineSpacing,
                               TextAnchor anchor, TextAlignment alignment) {
   std::vector<Rect> boxes;

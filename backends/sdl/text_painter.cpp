@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/line_break.h"
 #include "sdl/text_layout.h"
 
 namespace escape {
@@ -92,51 +93,16 @@ TextPainter::Line* TextPainter::line(const std::string& text, int px, bool bold,
   return &it->second;
 }
 
-namespace {
-// Bytes of the UTF-8 sequence that starts with lead.
-std::size_t sequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead >> 5) == 0x6) return 2;
-  if ((lead >> 4) == 0xe) return 3;
-  if ((lead >> 3) == 0x1e) return 4;
-  return 1;
-}
-// Marks that must not begin a line (Japanese line breaking): they stay with the text before.
-bool keepsWithPrevious(std::string_view ch) {
-  static constexpr std::string_view marks[] = {"。", "、", "，", "．", "）", "」", "』", "！", "？", "ー", "…",
-                                               "っ", "ゃ", "ゅ", "ょ", "ッ", "ャ", "ュ", "ョ", ".", ",", "!", "?", ")"};
-  for (auto m : marks)
-    if (ch == m) return true;
-  return false;
-}
-}  // namespace
-
 std::vector<std::string> TextPainter::wrappedLines(const std::string& text, const Font& f, float wrapPx) {
-  std::vector<std::string> out;
-  for (const auto& whole : splitLines(text)) {
+  std::string run;  // SDL_ttf measures C strings
+  auto width = [&](std::string_view part) {
+    run.assign(part);
     int w = 0;
-    if (!(wrapPx > 0) || whole.empty() || TTF_SizeUTF8(f.font, whole.c_str(), &w, nullptr) != 0 ||
-        static_cast<float>(w) <= wrapPx) {
-      out.push_back(whole);
-      continue;
-    }
-    // Greedy: as many characters as fit, at least one, each line measured as it grows.
-    std::string current;
-    for (std::size_t i = 0; i < whole.size();) {
-      std::size_t n = std::min(sequenceLength(static_cast<unsigned char>(whole[i])), whole.size() - i);
-      std::string ch = whole.substr(i, n);
-      std::string tried = current + ch;
-      if (!current.empty() && TTF_SizeUTF8(f.font, tried.c_str(), &w, nullptr) == 0 &&
-          static_cast<float>(w) > wrapPx && !keepsWithPrevious(ch)) {
-        out.push_back(current);
-        current = ch;
-      } else {
-        current = std::move(tried);
-      }
-      i += n;
-    }
-    out.push_back(current);
-  }
+    // A run that cannot be measured counts as fitting: the line is not broken there.
+    return TTF_SizeUTF8(f.font, run.c_str(), &w, nullptr) == 0 ? static_cast<float>(w) : 0.0f;
+  };
+  std::vector<std::string> out;
+  for (std::string_view line : breakLines(text, wrapPx, width)) out.emplace_back(line);
   return out;
 }
 

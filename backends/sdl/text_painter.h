@@ -65,7 +65,8 @@ class TextPainter {
   // The weight's font set to px, with that size's metrics; valid until the next call.
   const Font* font(int px, bool bold);
   Line* line(const std::string& text, int px, bool bold, const Font& font);
-  // The lines of text at px, each broken where it would grow wider than wrapPx (0: never).
+  // The lines of text at px, broken at "\n" and where they would grow wider than wrapPx (0:
+  // never), as platform/line_break.h breaks them.
   std::vector<std::string> wrappedLines(const std::string& text, const Font& f, float wrapPx);
   void drawLines(const std::string& text, Vec2 at, float fontPx, float lineSpacing, float wrapPx, TextAnchor anchor,
                  TextAlignment alignment, Color color, bool bold);

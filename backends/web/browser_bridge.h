@@ -11,6 +11,9 @@ extern "C" {
 void escape_web_present(const std::uint32_t* words, int count);
 // Drops the pictures and tinted copies that the last frame drawn did not use.
 void escape_web_canvas_release();
+// The width in CSS pixels of bytes of UTF-8 at run in the font the page is laying out a text in
+// (asked by escape_web_break_lines, browser_canvas.cpp, while the page lays out a text).
+float escape_web_measure_text(const char* run, int bytes);
 
 // ---- fetch.js: GET through fetch()
 // Starts a GET of url that gives up past maxBytes of body or without response headers after

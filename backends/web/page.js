@@ -100,10 +100,17 @@ mergeInto(LibraryManager.library, {
     },
 
     onTouch: function(event) {
-      event.preventDefault();
+      // touchcancel, and a touchmove once the browser scrolls, cannot be cancelled.
+      if (event.cancelable) event.preventDefault();
       EscapeAudio.unlock();
       var t;
       if (event.type === 'touchstart') {
+        // A finger whose end never came (no longer among the screen's touches) is let go: the new
+        // one takes over.
+        if (EscapePage.touchId !== null && !EscapePage.findTouch(event.touches, EscapePage.touchId)) {
+          EscapePage.touchId = null;
+          EscapePage.send(EscapePage.CANCEL, 0, 0);
+        }
         if (EscapePage.touchId !== null || EscapePage.pointerId !== null) return;  // one finger plays
         t = event.changedTouches[0];
         EscapePage.touchId = t.identifier;
@@ -230,7 +237,7 @@ mergeInto(LibraryManager.library, {
     ['pointerdown', 'pointermove', 'pointerup', 'pointercancel'].forEach(function(type) {
       canvas.addEventListener(type, EscapePage.onPointer, opts);
     });
-    var stop = function(event) { event.preventDefault(); };
+    var stop = function(event) { if (event.cancelable) event.preventDefault(); };
     ['contextmenu', 'selectstart', 'dragstart', 'gesturestart', 'dblclick'].forEach(function(type) {
       document.addEventListener(type, stop, opts);
     });

@@ -11,11 +11,13 @@ float positive(float v) { return std::isfinite(v) && v > 0 ? v : 1; }
 
 ScreenLayout fitScreen(float cssWidth, float cssHeight, float pixelRatio, float aspect) {
   ScreenLayout l;
-  l.pixelRatio = positive(pixelRatio);
-  l.canvasWidth = std::max(1, static_cast<int>(std::lround(positive(cssWidth) * l.pixelRatio)));
-  l.canvasHeight = std::max(1, static_cast<int>(std::lround(positive(cssHeight) * l.pixelRatio)));
+  cssWidth = positive(cssWidth), cssHeight = positive(cssHeight), aspect = positive(aspect);
+  // The game's height in CSS pixels: the window's when the window is wider than the game.
+  const float gameCssHeight = cssWidth > cssHeight * aspect ? cssHeight : cssWidth / aspect;
+  l.pixelRatio = std::min(positive(pixelRatio), std::min(kArtHeight, kArtWidth / aspect) / gameCssHeight);
+  l.canvasWidth = std::max(1, static_cast<int>(std::lround(cssWidth * l.pixelRatio)));
+  l.canvasHeight = std::max(1, static_cast<int>(std::lround(cssHeight * l.pixelRatio)));
   const float w = static_cast<float>(l.canvasWidth), h = static_cast<float>(l.canvasHeight);
-  aspect = positive(aspect);
   // Full height when the window is wider than the game, else full width.
   float gw = w, gh = h;
   if (w > h * aspect) gw = std::max(1.0f, std::round(h * aspect));

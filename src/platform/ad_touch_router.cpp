@@ -11,10 +11,7 @@ void AdTouchRouter::push(Phase phase, Vec2 p) {
     queue_.back().p = p;
     return;
   }
-  if (queue_.size() >= kMaxWaiting) {
-    auto move = std::find_if(queue_.begin(), queue_.end(), [](const Event& e) { return e.phase == Phase::Move; });
-    queue_.erase(move != queue_.end() ? move : queue_.begin());
-  }
+  if (queue_.size() >= kMaxWaiting) queue_.erase(queue_.begin());
   queue_.push_back({phase, p});
 }
 
@@ -33,8 +30,8 @@ std::vector<Touch> AdTouchRouter::nextFrame() {
     feed_.cancel();
     route_ = Route::Ad;
   } else if (!queue_.empty()) {
-    Event e = queue_.front();
-    queue_.pop_front();
+    const Event e = queue_.front();
+    queue_.erase(queue_.begin());
     route(e);
   }
   return feed_.nextFrame();
@@ -46,7 +43,7 @@ void AdTouchRouter::route(const Event& e) {
       if (route_ == Route::Game) {
         feed_.cancel();
         route_ = Route::None;
-        queue_.push_front(e);
+        queue_.insert(queue_.begin(), e);
         return;
       }
       const auto ads = ads_.onScreen();

@@ -6,7 +6,7 @@
 //
 // - The game sees one phase a frame, in order, so a press and a release that arrive between two
 //   frames are still a tap. Runs of moves fold into the last; at most kMaxWaiting events wait
-//   (beyond it the oldest moves give way first, then the oldest events).
+//   (beyond it the oldest gives way).
 // - A gesture belongs to what its press lands on, judged against the ads on screen in the frame
 //   the press reaches: one that begins on an ad, or anywhere while an interstitial shows, stays
 //   with the ads to its end; one pressed and released on the interstitial's close button closes
@@ -19,7 +19,6 @@
 //   its release on the close button does not close the ad (the press was not aimed at it). A
 //   gesture that ended before then reaches the game whole, as the player made it.
 #include <cstddef>
-#include <deque>
 #include <vector>
 
 #include "ads.h"
@@ -67,7 +66,7 @@ class AdTouchRouter : public FingerInput {
   bool gestureEndWaiting() const;
 
   AdService& ads_;
-  std::deque<Event> queue_;
+  std::vector<Event> queue_;  // oldest first; a few at a time, kMaxWaiting at most
   FingerFeed feed_;
   Route route_ = Route::None;
 };

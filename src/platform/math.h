@@ -38,6 +38,12 @@ struct Rect {
   friend bool operator==(Rect, Rect) = default;
 };
 
+// A rectangle of whole pixels, top-left origin.
+struct PixelRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  friend bool operator==(PixelRect, PixelRect) = default;
+};
+
 inline float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 }  // namespace escape

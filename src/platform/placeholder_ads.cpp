@@ -72,16 +72,14 @@ Rect PlaceholderAds::gameArea() const {
 }
 
 std::vector<AdOnScreen> PlaceholderAds::onScreen() const {
-  std::vector<AdOnScreen> out, interstitials;
+  std::vector<AdOnScreen> out;
   const Rect screen{0, 0, static_cast<float>(w_), static_cast<float>(h_)};
-  for (const auto& [id, v] : views_) {
-    if (!v.shown) continue;
-    if (v.interstitial)  // the whole screen, bars and all, above every view
-      interstitials.push_back({id, "interstitial", screen, interstitialCloseButton(screen, pixelsPerDp(gameArea()))});
-    else
+  for (const auto& [id, v] : views_)
+    if (v.shown && !v.interstitial)
       out.push_back({id, v.size == AdSize::Banner ? "banner" : "rectangle", adViewRect(v.size, v.position, gameArea())});
-  }
-  out.insert(out.end(), interstitials.begin(), interstitials.end());
+  for (const auto& [id, v] : views_)  // the whole screen, bars and all, above every view
+    if (v.shown && v.interstitial)
+      out.push_back({id, "interstitial", screen, interstitialCloseButton(screen, pixelsPerDp(gameArea()))});
   return out;
 }
 

@@ -5,14 +5,6 @@
 namespace escape {
 namespace {
 
-TEST(TextLayout, SplitsAtLineFeeds) {
-  EXPECT_EQ(splitLines("一行"), (std::vector<std::string>{"一行"}));
-  EXPECT_EQ(splitLines("上\n下"), (std::vector<std::string>{"上", "下"}));
-  EXPECT_EQ(splitLines("a\r\nb\n"), (std::vector<std::string>{"a", "b", ""}));
-  EXPECT_EQ(splitLines(""), (std::vector<std::string>{""}));
-  EXPECT_EQ(splitLines("\n\n"), (std::vector<std::string>{"", "", ""}));
-}
-
 // Two lines, 100 and 60 pixels wide, 20 pixels tall, 30 apart (line spacing 1.5): the block
 // is 100 x 50. The anchor point is (200, 300).
 TEST(TextLayout, AnchorPlacesTheBlockAndAlignmentEachLine) {

@@ -1,22 +1,29 @@
-// Which part of the canvas the page draws again for a new frame (backends/web/canvas.js), run
+// Which part of the canvas the page draws again for a new frame (backends/web/canvas_regions.js), run
 // in Node on the drawing's own code: items that moved, came or went are drawn again under their
 // boxes, before and now; the same items in another order, a new screen size or a change over
 // most of the canvas is drawn whole; an unchanged frame draws nothing.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { readFileSync, readdirSync } from 'node:fs';
 import path from 'node:path';
 import vm from 'node:vm';
 import { root } from './browser.mjs';
 
-// The drawing's object as Emscripten would link it, with its maps made as its postset makes them.
+// The drawing's objects as Emscripten would link them (every backends/web/canvas*.js), with their
+// maps made as their postsets make them: {canvas, regions}, the frame drawn and the part of it
+// drawn again.
 function drawing() {
   const library = {};
   const sandbox = {mergeInto: (into, parts) => Object.assign(into, parts), LibraryManager: {library}};
-  vm.runInNewContext(readFileSync(path.join(root, 'backends/web/canvas.js'), 'utf8'), sandbox);
-  const c = sandbox.EscapeCanvas = library.$EscapeCanvas;  // its functions name it as Emscripten's output does
-  for (const name of ['images', 'rasters', 'lastSize', 'latest', 'pending', 'layouts']) c[name] = new Map();
-  return c;
+  const folder = path.join(root, 'backends/web');
+  for (const file of readdirSync(folder).filter((f) => /^canvas.*[.]js$/.test(f)))
+    vm.runInNewContext(readFileSync(path.join(folder, file), 'utf8'), sandbox);
+  // Their functions name them as Emscripten's output does.
+  for (const [name, value] of Object.entries(library))
+    if (name.startsWith('$') && !name.includes('__')) sandbox[name.slice(1)] = value;
+  vm.runInNewContext(Object.entries(library).filter(([name]) => name.endsWith('__postset')).map(([, code]) => code).join('\n'),
+                     sandbox);
+  return {canvas: sandbox.EscapeCanvas, regions: sandbox.EscapeRegions};
 }
 
 const W = 1000, H = 2000;
@@ -33,11 +40,11 @@ const mine = (part) => (Array.isArray(part) ? [...part] : part);
 // A drawing that shows frame `before` (its items' boxes as given) on a W x H canvas.
 function showing(before, look = 'screen') {
   const c = drawing();
-  c.canvas = {width: W, height: H};
-  c.frame = {width: W, height: H};
+  c.canvas.canvas = {width: W, height: H};
+  c.canvas.frame = {width: W, height: H};
   if (before) {
-    c.shown = {look, items: before.map((i) => i.item), texts: before.map((i) => i.picture),
-               boxes: before.map((i) => i.box)};
+    c.regions.shown = {look, items: before.map((i) => i.item), texts: before.map((i) => i.picture),
+                       boxes: before.map((i) => i.box)};
   }
   return c;
 }
@@ -45,7 +52,7 @@ function showing(before, look = 'screen') {
 // The part drawn for frame `after`, and the boxes the drawing gives its items.
 function drawnFor(c, after, look = 'screen') {
   const boxes = new Array(after.length);
-  const part = c.changes(null, after.map((i) => i.item), after.map((i) => i.picture), boxes, look);
+  const part = c.regions.changes(null, after.map((i) => i.item), after.map((i) => i.picture), boxes, look);
   return {part: mine(part), boxes: boxes.map(mine)};
 }
 
@@ -82,13 +89,13 @@ test('a new screen, a new size or nothing shown yet is drawn whole', () => {
   assert.equal(partFor([room, chair], [room, chair], {lookAfter: 'another screen'}), 'whole');
   assert.equal(drawnFor(showing(null), [room]).part, 'whole', 'nothing shown');
   const c = showing([room, chair]);
-  c.frame = {width: W / 2, height: H / 2};
+  c.canvas.frame = {width: W / 2, height: H / 2};
   assert.equal(drawnFor(c, [room, chair]).part, 'whole', 'the canvas resized');
 });
 
 test('a box marked for drawing again is drawn with the changes', () => {
   const c = showing([room, chair]);
-  c.markDirty([10, 20, 30, 40]);
+  c.regions.markDirty([10, 20, 30, 40]);
   assert.deepEqual(drawnFor(c, [room, chair]).part, [10, 20, 30, 40]);
 });
 

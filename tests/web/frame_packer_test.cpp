@@ -57,14 +57,14 @@ DrawItem text(std::string s, Vec2 at) {
 
 class FramePackerTest : public ::testing::Test {
  protected:
-  ScreenLayout layout = fitScreen(390, 844, 3);  // the game starts 226 pixels down
+  ScreenLayout layout = fitScreen(390, 844, 3);  // a 720 x 1558 canvas, the game 139 pixels down
   FramePacker packer;
 };
 
 TEST_F(FramePackerTest, PacksHeaderStringsItemsAndAdsInCanvasPixels) {
   DrawList list;
   list.clearColor = {0.1f, 0.2f, 0.3f, 1};
-  list.viewport = {0, 0, 1170, 2080};
+  list.viewport = {0, 0, 720, 1280};
   list.items.push_back(sprite("ui/button.svg", {10, 20, 100, 50}));
   list.items.back().border = {32, 30, 28, 36};
   list.items.push_back(text("スタート\n二行目", {585, 1000}));
@@ -74,7 +74,7 @@ TEST_F(FramePackerTest, PacksHeaderStringsItemsAndAdsInCanvasPixels) {
   fill.fillMethod = FillMethod::Vertical;
   fill.flipX = true;
   list.items.push_back(fill);
-  std::vector<AdBox> ads = {{AdBox::Kind::Interstitial, {0, 0, 1170, 2080}}, {AdBox::Kind::CloseButton, {990, 50, 146, 146}}};
+  std::vector<AdBox> ads = {{AdBox::Kind::Interstitial, {0, 0, 720, 1280}}, {AdBox::Kind::CloseButton, {600, 24, 96, 96}}};
 
   ASSERT_TRUE(packer.pack(list, ads, layout));
   const auto& w = packer.packet();
@@ -83,12 +83,12 @@ TEST_F(FramePackerTest, PacksHeaderStringsItemsAndAdsInCanvasPixels) {
   EXPECT_EQ(w[1], 3u);  // new strings
   EXPECT_EQ(w[2], 0u);  // flags
   EXPECT_EQ(w[3], 2u);  // ad boxes
-  EXPECT_EQ(w[4], 1170u);
-  EXPECT_EQ(w[5], 2532u);
+  EXPECT_EQ(w[4], 720u);
+  EXPECT_EQ(w[5], 1558u);
   EXPECT_FLOAT_EQ(r.f(6), 0.1f);
-  EXPECT_FLOAT_EQ(r.f(11), 226);  // the viewport, moved down by the bar
-  EXPECT_FLOAT_EQ(r.f(15), 226);  // the game rectangle
-  EXPECT_FLOAT_EQ(r.f(17), 2080);
+  EXPECT_FLOAT_EQ(r.f(11), 139);  // the viewport, moved down by the bar
+  EXPECT_FLOAT_EQ(r.f(15), 139);  // the game rectangle
+  EXPECT_FLOAT_EQ(r.f(17), 1280);
 
   auto strings = r.strings();
   ASSERT_EQ(strings.size(), 3u);
@@ -100,7 +100,7 @@ TEST_F(FramePackerTest, PacksHeaderStringsItemsAndAdsInCanvasPixels) {
   EXPECT_EQ(w[a], 0u);
   EXPECT_EQ(w[a + 1], strings[0].first);
   EXPECT_FLOAT_EQ(r.f(a + 2), 10);
-  EXPECT_FLOAT_EQ(r.f(a + 3), 20 + 226);
+  EXPECT_FLOAT_EQ(r.f(a + 3), 20 + 139);
   EXPECT_FLOAT_EQ(r.f(a + 4), 100);
   EXPECT_FLOAT_EQ(r.f(a + 5), 50);
   EXPECT_FLOAT_EQ(r.f(a + 14), 32);  // the border: left, top, right, bottom
@@ -127,7 +127,7 @@ TEST_F(FramePackerTest, PacksHeaderStringsItemsAndAdsInCanvasPixels) {
   ASSERT_EQ(w.size(), ad + 2 * FramePacker::kAdWords);
   EXPECT_EQ(w[ad], 2u);
   EXPECT_EQ(w[ad + FramePacker::kAdWords], 3u);
-  EXPECT_FLOAT_EQ(r.f(ad + FramePacker::kAdWords + 2), 50 + 226);
+  EXPECT_FLOAT_EQ(r.f(ad + FramePacker::kAdWords + 2), 24 + 139);
 }
 
 TEST_F(FramePackerTest, SendsEachStringOnceAndSkipsAFrameThatDidNotChange) {

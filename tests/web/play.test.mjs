@@ -83,7 +83,7 @@ const progress = () => page.evaluate(() => {
 
 // ---- the play
 
-test('the page is a phone page: sharp canvas, no scrolling or zooming, the hook is read-only', async () => {
+test('the page is a phone page: a canvas as sharp as its art, no scrolling or zooming, the hook is read-only', async () => {
   await page.goto(origin + '/');
   await page.waitForFunction(() => window.escape !== undefined, null, {timeout: 20000});
   const page_ = await page.evaluate(() => {
@@ -105,9 +105,11 @@ test('the page is a phone page: sharp canvas, no scrolling or zooming, the hook 
   assert.equal(page_.touchAction, 'none');
   assert.equal(page_.userSelect, 'none');
   assert.ok(page_.frozen && !page_.replaced, 'window.escape can be changed by the page');
-  // The backing store follows the device pixel ratio once the first frame is drawn.
-  await page.waitForFunction(() => document.getElementById('escape-canvas').width === 390 * 3, null, {timeout: 10000});
-  assert.equal(await page.evaluate(() => document.getElementById('escape-canvas').height), 844 * 3);
+  // Once the first frame is drawn the backing store has the device's pixels up to what the art
+  // is drawn for: the game 720 pixels across (390 CSS pixels at 1.85 a pixel, not at 3), CSS
+  // scaling the canvas to the page.
+  await page.waitForFunction(() => document.getElementById('escape-canvas').width === 720, null, {timeout: 10000});
+  assert.equal(await page.evaluate(() => document.getElementById('escape-canvas').height), Math.round(844 * 720 / 390));
   assert.equal(await page.evaluate(() => window.escape.locate('no_such_object')), null);
   assert.match(await page.evaluate(() => window.escape.explain('slot:9')), /slot:N needs a slot number 0 to 4/);
 });

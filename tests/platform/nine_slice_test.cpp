@@ -1,5 +1,5 @@
 // Where the nine pieces of a picture drawn nine-slice go.
-#include "sdl/nine_slice.h"
+#include "platform/nine_slice.h"
 
 #include <gtest/gtest.h>
 

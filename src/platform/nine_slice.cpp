@@ -1,4 +1,4 @@
-#include "sdl/nine_slice.h"
+#include "nine_slice.h"
 
 #include <algorithm>
 #include <array>

@@ -1,12 +1,13 @@
 #pragma once
-// Where the nine pieces of a picture drawn nine-slice go: its corners at one scale for both
+// Where the nine pieces of a picture drawn nine-slice go, for every backend alike (the desktop's
+// renderer and the page's canvas draw these pieces): its corners at one scale for both
 // directions (the smaller of the two that take the picture to its drawn size), its edges
 // stretched along their length only, its middle over the rest. Whole pixels on both sides, so
 // neighbouring pieces meet without a gap or a seam.
 #include <vector>
 
-#include "platform/draw_list.h"
-#include "sdl/letterbox.h"
+#include "draw_list.h"
+#include "math.h"
 
 namespace escape {
 
@@ -16,7 +17,8 @@ struct SlicePiece {
   friend bool operator==(const SlicePiece&, const SlicePiece&) = default;
 };
 
-// The scale at which the corners of a picture of natural size (its own units) are drawn in dst.
+// The scale at which the corners of a picture of natural size (its own units) are drawn in dst:
+// the picture is rasterised whole at it, and the pieces are cut from that raster.
 float sliceScale(Vec2 natural, Rect dst);
 
 // The pieces of a picture of natural size, rasterised at raster pixels, drawn in dst with the
