@@ -1,6 +1,7 @@
 #pragma once
-// Where a replay's picture sits on the page: the recording's screen, whatever its size, drawn as
-// large as the window takes it at its own aspect, centred, with bars on the two other sides.
+// Where a replay's picture sits on the page: the recording's screen at its own size in the
+// canvas (whatever it was: a phone's, a window's), CSS scaling the canvas so that the screen is
+// as large as the window takes it at its aspect, centred, with bars on the two other sides.
 #include "web/screen_layout.h"
 
 namespace escape {
