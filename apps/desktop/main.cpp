@@ -3,8 +3,8 @@
 #include <iostream>
 #include <memory>
 
-#include "game_probe_impl.h"
 #include "glue/game_components.h"
+#include "glue/game_probe_impl.h"
 #include "headless/runner.h"
 #include "headless/script.h"
 #include "platform/whole_file.h"

@@ -5,13 +5,11 @@
 
 #include "duel/game2_code.h"
 #include "flow/main_process_code.h"
-#include "game_probe_impl.h"
 #include "glue/game_components.h"
+#include "glue/game_probe_impl.h"
 #include "headless/runner.h"
-#include "platform/date_time.h"
-#include "platform/memory_store.h"
+#include "platform/offline_services.h"
 #include "platform/random.h"
-#include "platform/recorded_device.h"
 #include "platform/world.h"
 
 namespace escape {
@@ -35,18 +33,12 @@ double normal(Random& r) {
 DuelTally playDuels(const DuelBatch& batch, const std::string& assetsDir) {
   Journal journal;
   journal.setKeepEntries(false);
-  RecordedDevice device(journal, assetsDir, 720, 1280);
-  FixedDateTime clock;
-  MemoryStore store;
-  Services services;
-  device.fill(services);
-  services.store = &store;
-  services.dateTime = &clock;
+  OfflineServices services(journal, assetsDir, 720, 1280);  // the duel asks the network for nothing
 
   WorldConfig config;
   config.assetsDir = assetsDir;
   config.seed = batch.seed;
-  World world(config, services);
+  World world(config, services.bundle());
   world.log().setKeepLines(false);
   registerGameComponents(world.registry());
   std::unique_ptr<GameProbe> probe = makeGameProbe(world);

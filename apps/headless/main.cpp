@@ -5,12 +5,12 @@
 #include <memory>
 #include <sstream>
 
-#include "game_probe_impl.h"
-#include "lazy_screenshotter.h"
 #include "glue/game_components.h"
+#include "glue/game_probe_impl.h"
 #include "headless/headless_app.h"
 #include "headless/help.h"
 #include "headless/options.h"
+#include "lazy_screenshotter.h"
 
 #ifndef ESCAPE_DATA_HOST
 #define ESCAPE_DATA_HOST "127.0.0.1:8642"

@@ -2,9 +2,8 @@
 // this main once; from then on the browser's animation frames drive the game.
 #include <memory>
 
-#include "game_probe_impl.h"
 #include "glue/game_components.h"
-#include "headless/game_probe.h"
+#include "glue/game_probe_impl.h"
 #include "web/browser_app.h"
 
 int main() {

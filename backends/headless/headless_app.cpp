@@ -78,11 +78,8 @@ int replay(const Options& options, const HeadlessGame& game, std::ostream& err) 
   AnsweredApp app(device->app(), true);
   SessionClock clock(header.clock);
   MemoryStore store(header.store);
-  Services services;
+  Services services{.store = &store, .http = &http, .app = &app, .dateTime = &clock};
   device->fill(services);
-  services.http = &http;
-  services.app = &app;
-  services.dateTime = &clock;
 
   WorldConfig config;
   config.assetsDir = options.assetsDir;
@@ -95,7 +92,6 @@ int replay(const Options& options, const HeadlessGame& game, std::ostream& err) 
   try {
     World world(config, services);
     clock.follow(&world.clock());
-    world.setStore(&store);
     if (game.registerComponents) game.registerComponents(world.registry());
     std::unique_ptr<Screenshotter> shots;
     if (options.shotsGiven && game.makeScreenshotter) shots = game.makeScreenshotter();
@@ -181,11 +177,8 @@ int runHeadless(const Options& options, const std::string& scriptText, const Hea
   const LocalDateTime start = SystemDateTime().now();
   SessionClock clock(start);
 
-  Services services;
+  Services services{.http = &http, .app = &app, .dateTime = &clock};  // the store follows the world
   device->fill(services);
-  services.http = &http;
-  services.app = &app;
-  services.dateTime = &clock;
 
   WorldConfig config;
   config.assetsDir = options.assetsDir;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "headless/game_probe.h"
+#include "platform/game_probe.h"
 #include "headless/options.h"
 #include "headless/runner.h"
 #include "session/checkpoint.h"

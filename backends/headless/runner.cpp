@@ -218,6 +218,25 @@ GameObject* ScriptRunner::resolvePath(const std::string& path, std::string& erro
 
 // ---- commands
 
+std::string ScriptRunner::reach(const Target& target) {
+  for (int turn = 0; turn <= 4; ++turn) {
+    if (!probe_->playing()) return "reach " + target.text + ": the play screen is not up";
+    Vec2 point;
+    std::string why = locate(target, point);
+    if (why.empty()) return {};
+    if (why.find("off screen") == std::string::npos || turn == 4) return "reach " + why;
+    Target arrow{Target::Kind::Name, probe_->pageButtonToward(target.name), 0, ""};
+    if (arrow.name.empty()) return "reach " + why;
+    arrow.text = arrow.name;
+    Vec2 at;
+    if (std::string e = locate(arrow, at); !e.empty())
+      return "reach " + target.text + ": off screen and the page cannot turn that way (" + e + ")";
+    tapAt(at);
+    if (!runFor(0.6)) return {};
+  }
+  return "reach " + target.text + ": still off screen";
+}
+
 std::string ScriptRunner::execute(const Command& c) {
   using Op = Command::Op;
   auto needProbe = [&]() -> std::string {
@@ -279,7 +298,7 @@ std::string ScriptRunner::execute(const Command& c) {
     }
     case Op::Reach: {
       if (auto e = needProbe(); !e.empty()) return e;
-      return probe_->reach(*this, *c.target);
+      return reach(*c.target);
     }
     case Op::Wait:
       runFor(c.seconds);

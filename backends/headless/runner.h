@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "headless/game_probe.h"
 #include "headless/screenshotter.h"
 #include "headless/script.h"
+#include "platform/game_probe.h"
 #include "platform/math.h"
 #include "platform/placeholder_ads.h"
 #include "session/session_seam.h"
@@ -40,7 +40,7 @@ class ScriptRunner {
 
   RunOutcome run(const std::vector<Command>& script);
 
-  // ---- primitives, also for GameProbe::reach
+  // ---- primitives
   // Runs one frame, with the finger's event of it handed to the seam's router. While an HTTP
   // request is in flight the frame waits for the wall clock, so network time-outs stay real.
   // False once the game has quit.
@@ -67,6 +67,9 @@ class ScriptRunner {
 
  private:
   std::string execute(const Command& c);
+  // `reach`: taps the page arrows, waiting out each slide, until target is on screen (at most two
+  // turns each way: a room is three pages wide).
+  std::string reach(const Target& target);
   // Frames until the object at path is shown (or, with shown false, is not shown or gone).
   std::string waitUntilShown(const Command& c, bool shown);
   // The script's finger: one event for the coming frame, to the seam.

@@ -206,16 +206,10 @@ struct DesktopServices {
 
   // The bundle for the world; the store comes once the world can report on opening it.
   Services bundle() {
-    Services s;
-    s.journal = &journal;
-    s.http = &answeredHttp;
-    s.audio = &audio;
-    s.app = &answeredApp;
-    s.ads = &ads;
-    recording.fill(s);
     // A replay shares nothing: the recording's shares are only written in the journal.
-    if (!replay) s.share = &share;
-    s.dateTime = &clock;
+    Services s{.journal = &journal, .http = &answeredHttp, .audio = &audio, .app = &answeredApp, .ads = &ads,
+               .share = replay ? nullptr : &share, .dateTime = &clock};
+    recording.fill(s);  // analytics, remote settings, notifications: the desktop has none of its own
     return s;
   }
 

@@ -280,19 +280,12 @@ class WebApp {
  private:
   void makeWorld(WorldConfig config) {
     config.assetsDir = "/assets";
-    Services services;
-    services.journal = &journal_;
-    services.http = &answeredHttp_;
-    services.audio = &audio_;
-    services.app = &answeredApp_;
-    services.ads = &ads_;
-    services.analytics = &analytics_;
-    services.remoteSettings = &remote_;
-    services.notifications = &notifications_;
-    // A replay shares nothing: the recording's shares are only written in the journal.
-    if (mode_ == PageMode::Replay) services.share = &replayShare_;
-    else services.share = &share_;
-    services.dateTime = clock_.get();
+    // A replay shares nothing: the recording's shares are only written in the journal. The
+    // store follows the world (it logs into it).
+    ShareSheet* share = mode_ == PageMode::Replay ? static_cast<ShareSheet*>(&replayShare_) : &share_;
+    const Services services{.journal = &journal_, .http = &answeredHttp_, .audio = &audio_, .app = &answeredApp_,
+                            .ads = &ads_, .analytics = &analytics_, .remoteSettings = &remote_,
+                            .notifications = &notifications_, .share = share, .dateTime = clock_.get()};
     world_ = std::make_unique<World>(config, services);
     world_->log().setKeepLines(false);
     clock_->follow(&world_->clock());

@@ -29,11 +29,10 @@ bool busy(std::int32_t action) { return action >= Game2Code::ACTION_GUARD_TOP &&
 
 Game2Code::Statics& Game2Code::statics(World& w) { return w.state<Statics>(); }
 
-void Game2Code::start() {
-  if (GameObject* o = world().find("System/MainProcessCode")) statics(world()).mainProcessCode = o->get<MainProcessCode>();
+TemplateScreen::ScreenLinks Game2Code::links() const {
+  Statics& s = statics(world());
+  return {s.mainProcessCode, s.objectGame2Base};
 }
-
-GameObject* Game2Code::baseObject() const { return statics(world()).objectGame2Base; }
 
 GameObject* Game2Code::part(const char* path) const {
   GameObject* base = statics(world()).objectGame2Base;
@@ -51,23 +50,8 @@ AnimationPlayer* Game2Code::enemy() const {
 }
 
 void Game2Code::init() {
-  World& w = world();
-  Statics& s = statics(w);
-  if (!s.mainProcessCode) start();
-  s.mainProcessCode->destroyAll();
-  auto& hub = MainProcessCode::statics(w);
-  hub.main_state = MainProcessCode::STATE_GAME2;
-  hub.sub_state = 0;
-  hub.wait_timer = 0;
-  s.objectGame2Base = w.instantiate(kTemplate);
+  enter(MainProcessCode::STATE_GAME2, kTemplate);
   resetGame();
-}
-
-void Game2Code::destroy() {
-  Statics& s = statics(world());
-  if (!s.objectGame2Base) return;
-  world().destroy(s.objectGame2Base);
-  s.objectGame2Base = nullptr;
 }
 
 float Game2Code::nextAttackWait() {

@@ -10,7 +10,7 @@
 // the outcome banner (a tap goes back to play).
 #include <cstdint>
 
-#include "flow/screen_controller.h"
+#include "flow/template_screen.h"
 
 namespace escape {
 
@@ -18,7 +18,7 @@ class AnimationPlayer;
 class MainProcessCode;
 class World;
 
-class Game2Code : public ScreenController {
+class Game2Code : public TemplateScreen {
  public:
   static constexpr const char* kTemplate = "Prefabs/prefabGame2Base";
 
@@ -102,12 +102,8 @@ class Game2Code : public ScreenController {
   };
   static Statics& statics(World& w);
 
-  // Start-up step: finds the hub on "System/MainProcessCode".
-  void start() override;
   // Called by the fade step when the change to STATE_GAME2 completes: the screen, a fresh duel.
   void init() override;
-  // Destroys the base object if there is one; harmless when the screen is not up.
-  void destroy() override;
   // A fresh duel from the handicaps in sub params 1 to 3: both figures idle, lives full (the
   // enemy's halved by PARAM_HALF_LIFE), the first countdown drawn; the start banner.
   void resetGame();
@@ -116,7 +112,9 @@ class Game2Code : public ScreenController {
   void process() override;
   // The banner of the phase and the two life bars (lives clamped to 0 first).
   void updateScreen();
-  GameObject* baseObject() const override;
+
+ protected:
+  ScreenLinks links() const override;
 
  private:
   // One frame of the fight: shake, pending counter, hero, enemy, guards, next attack.

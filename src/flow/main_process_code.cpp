@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "data/connection_code.h"
@@ -267,7 +269,34 @@ void MainProcessCode::enabledAnimation(AnimationPlayer* anim, const std::string&
 // ---- the progress record
 
 namespace {
+
 std::string stageKey(const char* prefix, int s) { return std::string(prefix) + "[" + std::to_string(s) + "]"; }
+
+std::int32_t readHintLookCount(const KeyValueStore& store, std::string_view key, Log& log) {
+  return record::readWhole(store, key, 0, record::kHintLookCountMax, log);
+}
+
+std::int32_t readSendCpe(const KeyValueStore& store, std::string_view key, Log& log) {
+  return record::readWhole(store, key, std::numeric_limits<std::int32_t>::min(),
+                           std::numeric_limits<std::int32_t>::max(), log);
+}
+
+// The progress record's seven fields, each listed once in the order they are stored:
+// field(key, the hub's value, how it reads back (record_fields.h), what a new record holds), the
+// last three once per stage slot. Reading, resetting and saving the record all walk it.
+template <class F> void eachRecordField(MainProcessCode::Statics& s, F&& field) {
+  field("data_volume", s.data_volume, record::readVolume, 1.0f);
+  field("data_is_review", s.data_is_review, record::readFlag, 0);
+  field("data_hint_look_count", s.data_hint_look_count, readHintLookCount, 0);
+  field("data_send_cpe", s.data_send_cpe, readSendCpe, 0);
+  for (int i = 0; i < MainProcessCode::kStageSlots; ++i) {
+    const std::size_t at = static_cast<std::size_t>(i);
+    field(stageKey("data_open", i), s.data_open[at], record::readFlag, i == 0 ? 1 : 0);  // stage 0 open
+    field(stageKey("data_clear", i), s.data_clear[at], record::readFlag, 0);
+    field(stageKey("data_hint_count", i), s.data_hint_count[at], record::readHintIndex, 0);
+  }
+}
+
 }  // namespace
 
 void MainProcessCode::loadData() {
@@ -279,17 +308,7 @@ void MainProcessCode::loadData() {
   std::erase(others, "check");
   if (record::checkSaysRecord(check) && !others.empty()) {
     log.write("=== CONTINUE DATA ===");
-    s.data_volume = record::readVolume(*store, "data_volume", log);
-    s.data_is_review = record::readFlag(*store, "data_is_review", log);
-    s.data_hint_look_count =
-        record::readWhole(*store, "data_hint_look_count", 0, record::kHintLookCountMax, log);
-    s.data_send_cpe = record::readWhole(*store, "data_send_cpe", std::numeric_limits<std::int32_t>::min(),
-                                        std::numeric_limits<std::int32_t>::max(), log);
-    for (int i = 0; i < kStageSlots; ++i) {
-      s.data_open[i] = record::readFlag(*store, stageKey("data_open", i), log);
-      s.data_clear[i] = record::readFlag(*store, stageKey("data_clear", i), log);
-      s.data_hint_count[i] = record::readHintIndex(*store, stageKey("data_hint_count", i), log);
-    }
+    eachRecordField(s, [&](std::string_view key, auto& value, auto read, auto) { value = read(*store, key, log); });
     return;
   }
   if (record::checkSaysRecord(check)) {
@@ -310,14 +329,7 @@ void MainProcessCode::loadData() {
   log.write("=== RESET DATA ===");
   // The check key is written with the rest of the record by the save that follows at once: one
   // batch, so that a store holds a whole record or none.
-  s.data_volume = 1;
-  s.data_is_review = 0;
-  s.data_hint_look_count = 0;
-  s.data_send_cpe = 0;
-  s.data_open.fill(0);
-  s.data_clear.fill(0);
-  s.data_hint_count.fill(0);
-  s.data_open[0] = 1;
+  eachRecordField(s, [](std::string_view, auto& value, auto, auto fresh) { value = fresh; });
 }
 
 void MainProcessCode::saveData() {
@@ -328,15 +340,10 @@ void MainProcessCode::saveData() {
   // One batch: a crash in the middle leaves the previous record whole.
   StoreBatch batch(*store);
   store->setInt("check", 1);
-  store->setFloat("data_volume", s.data_volume);
-  store->setInt("data_is_review", s.data_is_review);
-  store->setInt("data_hint_look_count", s.data_hint_look_count);
-  store->setInt("data_send_cpe", s.data_send_cpe);
-  for (int i = 0; i < kStageSlots; ++i) {
-    store->setInt(stageKey("data_open", i), s.data_open[i]);
-    store->setInt(stageKey("data_clear", i), s.data_clear[i]);
-    store->setInt(stageKey("data_hint_count", i), s.data_hint_count[i]);
-  }
+  eachRecordField(s, [store](std::string_view key, auto& value, auto, auto) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(value)>, float>) store->setFloat(key, value);
+    else store->setInt(key, value);
+  });
 }
 
 // ---- small services

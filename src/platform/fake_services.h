@@ -120,12 +120,13 @@ class RecordingAudio : public AudioOutput {
 // recording into one journal.
 struct RecordingServices {
   explicit RecordingServices(Journal& journal) : analytics(journal), notifications(journal), share(journal) {}
-  // Points services' analytics, remote settings, notifications and share sheet at these.
+  // Points those of services' analytics, remote settings, notifications and share sheet that are
+  // still unset at these: a target sets what it has of its own first.
   void fill(Services& services) {
-    services.analytics = &analytics;
-    services.remoteSettings = &remoteSettings;
-    services.notifications = &notifications;
-    services.share = &share;
+    if (!services.analytics) services.analytics = &analytics;
+    if (!services.remoteSettings) services.remoteSettings = &remoteSettings;
+    if (!services.notifications) services.notifications = &notifications;
+    if (!services.share) services.share = &share;
   }
   FakeAnalytics analytics;
   FakeRemoteSettings remoteSettings;

@@ -22,10 +22,10 @@ RecordedDevice::RecordedDevice(Journal& journal, std::string assetsDir, int scre
       recording_(journal) {}
 
 void RecordedDevice::fill(Services& services) {
-  services.journal = &journal_;
-  services.audio = &audio_;
-  services.app = &app_;
-  services.ads = &ads_;
+  if (!services.journal) services.journal = &journal_;
+  if (!services.audio) services.audio = &audio_;
+  if (!services.app) services.app = &app_;
+  if (!services.ads) services.ads = &ads_;
   recording_.fill(services);
 }
 

@@ -18,8 +18,8 @@ class RecordedDevice {
   // Throws std::runtime_error when the cache folder cannot be made.
   RecordedDevice(Journal& journal, std::string assetsDir, int screenWidth, int screenHeight);
 
-  // Points services' journal, audio, app, ads, analytics, remote settings, notifications and
-  // share sheet at this device.
+  // Points those of services' journal, audio, app, ads, analytics, remote settings,
+  // notifications and share sheet that are still unset at this device.
   void fill(Services& services);
 
   // A folder for the world's other files (a progress store), removed with the device.

@@ -28,7 +28,13 @@ World::World(WorldConfig config, Services services)
       random_(config_.seed),
       templates_(config_.assetsDir),
       tasks_(*this) {
-  if (!services_.journal) throw std::invalid_argument("World needs a journal");
+  std::vector<std::string_view> missing = services_.missing();
+  std::erase(missing, "store");
+  if (!missing.empty()) {
+    std::string names;
+    for (std::string_view name : missing) names += (names.empty() ? "" : ", ") + std::string(name);
+    throw std::invalid_argument("a world needs every service; its bundle lacks " + names);
+  }
   services_.journal->setClock(&clock_);
   log_.setSink([this](const std::string& line) { services_.journal->record("log", line); });
   registerPlatformComponents(registry_);
@@ -158,6 +164,10 @@ GameObject* World::instantiate(std::string_view resourcePath, GameObject* parent
 }
 
 bool World::loadScene(std::string_view resourcePath) {
+  if (!services_.store) {
+    fault("the scene '" + std::string(resourcePath) + "' cannot start without a progress store (services: store)");
+    return false;
+  }
   std::vector<GameObject*> made;
   const std::size_t before = roots_.size();
   try {

@@ -54,6 +54,9 @@ struct WorldConfig {
 
 class World {
  public:
+  // Every service must be set but the store, which may follow (setStore) since opening it
+  // reports into this world's log; a bundle that lacks one is refused naming what it lacks
+  // (std::invalid_argument).
   World(WorldConfig config, Services services);
   ~World();
   World(const World&) = delete;
@@ -70,7 +73,8 @@ class World {
   // level); creation steps run at once when it is active. A template that cannot be read is a
   // fault naming the file, the tree path and the field; the result is then nullptr.
   GameObject* instantiate(std::string_view resourcePath, GameObject* parent = nullptr);
-  // Builds the scene file (its top-level objects), then runs creation steps in tree order.
+  // Builds the scene file (its top-level objects), then runs creation steps in tree order. False,
+  // after a fault, when it cannot be read or the world has no store yet.
   bool loadScene(std::string_view resourcePath = "scene");
   // Marks obj and everything below it; it stops being live at once and is removed at the end of
   // the frame. Harmless on nullptr or an object already marked.
@@ -129,7 +133,8 @@ class World {
 
   // ---- services and diagnostics
   const Services& services() const { return services_; }
-  // Sets the progress store after construction (a store that logs into this world's log).
+  // Sets the progress store after construction (a store that logs into this world's log); a
+  // scene loaded without one is a fault.
   void setStore(KeyValueStore* store) { services_.store = store; }
   Log& log() { return log_; }
   Journal& journal() { return *services_.journal; }

@@ -44,25 +44,18 @@ std::span<const Method> PlayCode::methods() const {
   return table;
 }
 
-void PlayCode::start() {
-  if (GameObject* o = world().find("System/MainProcessCode")) statics(world()).mainProcessCode = o->get<MainProcessCode>();
+TemplateScreen::ScreenLinks PlayCode::links() const {
+  Statics& s = statics(world());
+  return {s.mainProcessCode, s.objectPlayBase};
 }
-
-GameObject* PlayCode::baseObject() const { return statics(world()).objectPlayBase; }
 
 // ---- screen life
 
 void PlayCode::init() {
   World& w = world();
   Statics& s = statics(w);
-  // A fade that completes in the very first frame can come before this component's start-up step.
-  if (!s.mainProcessCode) start();
   auto& hub = MainProcessCode::statics(w);
-  if (s.mainProcessCode) s.mainProcessCode->destroyAll();
-  hub.main_state = MainProcessCode::STATE_PLAY;
-  hub.sub_state = 0;
-  hub.wait_timer = 0;
-  s.objectPlayBase = w.instantiate(kTemplate);
+  enter(MainProcessCode::STATE_PLAY, kTemplate);
 
   s.page = PAGE_CENTER;
   s.stage = hub.selected_stage;
@@ -94,9 +87,8 @@ void PlayCode::destroy() {
   // screen.
   if (s.mainProcessCode) s.mainProcessCode->hideGrab();
   s.grab = -1;
-  if (s.objectPlayBase) w.destroy(s.objectPlayBase);
+  TemplateScreen::destroy();
   if (s.objectStage) w.destroy(s.objectStage);
-  s.objectPlayBase = nullptr;
   s.objectStage = nullptr;
   // The scripts die with the room; keep no reference to them.
   s.stageCode.fill(nullptr);

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "data/data_code.h"
-#include "flow/screen_controller.h"
+#include "flow/template_screen.h"
 #include "platform/math.h"
 
 namespace escape {
@@ -20,7 +20,7 @@ class StageScript;
 class Sprite;
 class World;
 
-class PlayCode : public ScreenController {
+class PlayCode : public TemplateScreen {
  public:
   static constexpr std::int32_t PAGE_LEFT = 1000;    // the left part of the room is in view
   static constexpr std::int32_t PAGE_CENTER = 2000;  // the centre part is in view
@@ -86,8 +86,6 @@ class PlayCode : public ScreenController {
   // This world's copy of the class-level state.
   static Statics& statics(World& w);
 
-  // Start-up step: finds the hub on "System/MainProcessCode".
-  void start() override;
   // Entering STATE_PLAY (from the fade step): the frame, the stage, an empty inventory.
   void init() override;
   // Destroys the frame and the room; harmless when the screen is not up.
@@ -101,8 +99,6 @@ class PlayCode : public ScreenController {
   // the first controller branch that applies (item popup, menu popup, wait, failure, success
   // timer, free play).
   void process() override;
-  // The play frame, or nullptr when the screen is not up.
-  GameObject* baseObject() const override;
   // Callable by name: invokeSetLRButtons, hideSideKeys, showSideKeys, toLeft, toRight.
   std::span<const Method> methods() const override;
 
@@ -151,6 +147,9 @@ class PlayCode : public ScreenController {
   void invokeSetLRButtons();
   // Jitters the room while the shake timer runs; puts it back at 0, 0 when it has run out.
   void vibStage();
+
+ protected:
+  ScreenLinks links() const override;
 
  private:
   // The drag steps of free play: start, move and end of a drag.

@@ -1,13 +1,13 @@
 #pragma once
 // The ending: its template and nothing else. It reads no input and has no way out.
-#include "flow/screen_controller.h"
+#include "flow/template_screen.h"
 
 namespace escape {
 
 class MainProcessCode;
 class World;
 
-class EndingCode : public ScreenController {
+class EndingCode : public TemplateScreen {
  public:
   static constexpr const char* kTemplate = "Prefabs/prefabEndingBase";
 
@@ -18,15 +18,13 @@ class EndingCode : public ScreenController {
   };
   static Statics& statics(World& w);
 
-  // Start-up step: finds the hub on "System/MainProcessCode".
-  void start() override;
   // Called by the fade step when the change to STATE_ENDING completes: builds the screen.
   void init() override;
-  // Destroys the base object if there is one; harmless when the screen is not up.
-  void destroy() override;
   // Does nothing: the ending stays until the application is closed.
   void process() override;
-  GameObject* baseObject() const override;
+
+ protected:
+  ScreenLinks links() const override;
 };
 
 }  // namespace escape

@@ -22,33 +22,18 @@ void show(GameObject& base, const std::string& path, bool on) { showScreenPart(b
 
 IntroCode::Statics& IntroCode::statics(World& w) { return w.state<Statics>(); }
 
-void IntroCode::start() {
-  if (GameObject* o = world().find("System/MainProcessCode")) statics(world()).mainProcessCode = o->get<MainProcessCode>();
+TemplateScreen::ScreenLinks IntroCode::links() const {
+  Statics& s = statics(world());
+  return {s.mainProcessCode, s.objectIntroBase};
 }
-
-GameObject* IntroCode::baseObject() const { return statics(world()).objectIntroBase; }
 
 void IntroCode::init() {
   World& w = world();
-  Statics& s = statics(w);
-  if (!s.mainProcessCode) start();
-  s.mainProcessCode->destroyAll();
-  auto& hub = MainProcessCode::statics(w);
-  hub.main_state = MainProcessCode::STATE_INTRO;
-  hub.sub_state = 0;
-  hub.wait_timer = 0;
-  s.objectIntroBase = w.instantiate(kTemplate);
-  s.count = 0;
+  enter(MainProcessCode::STATE_INTRO, kTemplate);
+  statics(w).count = 0;
   setStatus();
   // Music 0 that already plays goes on undisturbed; before the first start bgm_index is -1.
   if (SoundCode::checkBGM(w) != 0) SoundCode::playBGM(w, 0, true);
-}
-
-void IntroCode::destroy() {
-  Statics& s = statics(world());
-  if (!s.objectIntroBase) return;
-  world().destroy(s.objectIntroBase);
-  s.objectIntroBase = nullptr;
 }
 
 void IntroCode::setStatus() {

@@ -3,14 +3,14 @@
 // sharing, five recommended apps and the privacy policy. The title music starts here.
 #include <cstdint>
 
-#include "flow/screen_controller.h"
+#include "flow/template_screen.h"
 
 namespace escape {
 
 class MainProcessCode;
 class World;
 
-class IntroCode : public ScreenController {
+class IntroCode : public TemplateScreen {
  public:
   static constexpr const char* kTemplate = "Prefabs/prefabIntroBase";
   static constexpr std::int32_t kOsusumeCount = 5;
@@ -35,19 +35,17 @@ class IntroCode : public ScreenController {
   };
   static Statics& statics(World& w);
 
-  // Start-up step: finds the hub on "System/MainProcessCode".
-  void start() override;
   // Called by the fade step when the change to STATE_INTRO completes: builds the screen and starts
   // music 0 unless it already plays.
   void init() override;
-  // Destroys the base object if there is one; harmless when the screen is not up.
-  void destroy() override;
   // Shows the recommended-app buttons when OSUSUME is non-zero, and the sound button that matches
   // data_volume (on exactly when it is 1).
   void setStatus();
   // Once per frame while the title is the current screen: the buttons, then presses on empty space.
   void process() override;
-  GameObject* baseObject() const override;
+
+ protected:
+  ScreenLinks links() const override;
 
  private:
   // Sets data_volume, applies it to music and effects, saves, plays effect 0, refreshes the buttons.

@@ -14,23 +14,14 @@ namespace escape {
 
 MissCode::Statics& MissCode::statics(World& w) { return w.state<Statics>(); }
 
-void MissCode::start() {
-  if (GameObject* o = world().find("System/MainProcessCode")) statics(world()).mainProcessCode = o->get<MainProcessCode>();
+TemplateScreen::ScreenLinks MissCode::links() const {
+  Statics& s = statics(world());
+  return {s.mainProcessCode, s.objectMissBase};
 }
 
-GameObject* MissCode::baseObject() const { return statics(world()).objectMissBase; }
-
 void MissCode::init() {
-  World& w = world();
-  Statics& s = statics(w);
-  if (!s.mainProcessCode) start();
-  s.mainProcessCode->destroyAll();
-  auto& hub = MainProcessCode::statics(w);
-  hub.main_state = MainProcessCode::STATE_MISS;
-  hub.sub_state = 0;
-  hub.wait_timer = 0;
-  s.objectMissBase = w.instantiate(kTemplate);
-  s.timer = kTrapDelay;
+  enter(MainProcessCode::STATE_MISS, kTemplate);
+  statics(world()).timer = kTrapDelay;
   setStatus();
 }
 
@@ -58,13 +49,6 @@ void MissCode::setStatus() {
     return;
   }
   sprite->picture = pictures[static_cast<std::size_t>(index)];
-}
-
-void MissCode::destroy() {
-  Statics& s = statics(world());
-  if (!s.objectMissBase) return;
-  world().destroy(s.objectMissBase);
-  s.objectMissBase = nullptr;
 }
 
 void MissCode::process() {

@@ -1,14 +1,14 @@
 #pragma once
 // The miss screen: the stage's failure picture, the trap after a short delay, and the stage
 // select or the same stage again. It records nothing.
-#include "flow/screen_controller.h"
+#include "flow/template_screen.h"
 
 namespace escape {
 
 class MainProcessCode;
 class World;
 
-class MissCode : public ScreenController {
+class MissCode : public TemplateScreen {
  public:
   static constexpr const char* kTemplate = "Prefabs/prefabMissBase";
   static constexpr const char* kPicturePath = "anim/base/sprite";
@@ -22,17 +22,15 @@ class MissCode : public ScreenController {
   };
   static Statics& statics(World& w);
 
-  // Start-up step: finds the hub on "System/MainProcessCode".
-  void start() override;
   // Called by the fade step when the change to STATE_MISS completes: builds the screen.
   void init() override;
   // Shows the failure picture of selected_stage (spriteResults through RESULT_MISS_IMAGES).
   void setStatus();
-  // Destroys the base object if there is one; harmless when the screen is not up.
-  void destroy() override;
   // The delay, then the trap; afterwards the stage-select and retry buttons.
   void process() override;
-  GameObject* baseObject() const override;
+
+ protected:
+  ScreenLinks links() const override;
 };
 
 }  // namespace escape

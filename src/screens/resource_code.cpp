@@ -13,35 +13,22 @@ namespace escape {
 ResourceCode::Statics& ResourceCode::statics(World& w) { return w.state<Statics>(); }
 
 void ResourceCode::start() {
-  Statics& s = statics(world());
-  if (GameObject* o = world().find("System/MainProcessCode")) s.mainProcessCode = o->get<MainProcessCode>();
-  if (GameObject* o = world().find("System/ConnectionCode")) s.connectionCode = o->get<ConnectionCode>();
+  TemplateScreen::start();
+  if (GameObject* o = world().find("System/ConnectionCode")) statics(world()).connectionCode = o->get<ConnectionCode>();
 }
 
-GameObject* ResourceCode::baseObject() const { return statics(world()).objectResourceBase; }
+TemplateScreen::ScreenLinks ResourceCode::links() const {
+  Statics& s = statics(world());
+  return {s.mainProcessCode, s.objectResourceBase};
+}
 
 void ResourceCode::init() {
-  World& w = world();
-  Statics& s = statics(w);
   // The hub calls this in the very first frame, before this component's own start-up step can
-  // have run when both start in that frame: find the hub here too.
-  if (!s.mainProcessCode) start();
-  s.mainProcessCode->destroyAll();
-  auto& hub = MainProcessCode::statics(w);
-  hub.main_state = MainProcessCode::STATE_RESOURCE;
-  hub.sub_state = 0;
-  hub.wait_timer = 0;
-  s.objectResourceBase = w.instantiate(kTemplate);
-  if (!s.objectResourceBase) return;
-  if (GameObject* popup = s.objectResourceBase->find("popupError")) popup->setActive(false);
-  hub.wait_timer = 2;
-}
-
-void ResourceCode::destroy() {
-  Statics& s = statics(world());
-  if (!s.objectResourceBase) return;
-  world().destroy(s.objectResourceBase);
-  s.objectResourceBase = nullptr;
+  // have run when both start in that frame: enter finds the hub itself.
+  GameObject* base = enter(MainProcessCode::STATE_RESOURCE, kTemplate);
+  if (!base) return;
+  if (GameObject* popup = base->find("popupError")) popup->setActive(false);
+  MainProcessCode::statics(world()).wait_timer = 2;
 }
 
 void ResourceCode::process() {

@@ -2,7 +2,7 @@
 // The loading screen: the loading picture for at least two seconds, then the one download of
 // the data document; on to the title when it has been read, else an error popup whose only
 // button quits.
-#include "flow/screen_controller.h"
+#include "flow/template_screen.h"
 
 namespace escape {
 
@@ -10,7 +10,7 @@ class ConnectionCode;
 class MainProcessCode;
 class World;
 
-class ResourceCode : public ScreenController {
+class ResourceCode : public TemplateScreen {
  public:
   static constexpr const char* kTemplate = "Prefabs/prefabResourceBase";
 
@@ -21,11 +21,13 @@ class ResourceCode : public ScreenController {
   };
   static Statics& statics(World& w);
 
+  // Start-up step: finds the hub, and the data loader on "System/ConnectionCode".
   void start() override;
   void init() override;
-  void destroy() override;
   void process() override;
-  GameObject* baseObject() const override;
+
+ protected:
+  ScreenLinks links() const override;
 };
 
 }  // namespace escape

@@ -24,30 +24,14 @@ std::string cellPath(int n) { return StageCode::kCellPath + std::to_string(n); }
 
 StageCode::Statics& StageCode::statics(World& w) { return w.state<Statics>(); }
 
-void StageCode::start() {
-  if (GameObject* o = world().find("System/MainProcessCode")) statics(world()).mainProcessCode = o->get<MainProcessCode>();
+TemplateScreen::ScreenLinks StageCode::links() const {
+  Statics& s = statics(world());
+  return {s.mainProcessCode, s.objectStageBase};
 }
-
-GameObject* StageCode::baseObject() const { return statics(world()).objectStageBase; }
 
 void StageCode::init() {
-  World& w = world();
-  Statics& s = statics(w);
-  if (!s.mainProcessCode) start();
-  s.mainProcessCode->destroyAll();
-  auto& hub = MainProcessCode::statics(w);
-  hub.main_state = MainProcessCode::STATE_STAGE;
-  hub.sub_state = 0;
-  hub.wait_timer = 0;
-  s.objectStageBase = w.instantiate(kTemplate);
+  enter(MainProcessCode::STATE_STAGE, kTemplate);
   setStatus();
-}
-
-void StageCode::destroy() {
-  Statics& s = statics(world());
-  if (!s.objectStageBase) return;
-  world().destroy(s.objectStageBase);
-  s.objectStageBase = nullptr;
 }
 
 void StageCode::setStatus() {

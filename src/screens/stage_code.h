@@ -4,14 +4,14 @@
 // and a button leads back to the title.
 #include <cstdint>
 
-#include "flow/screen_controller.h"
+#include "flow/template_screen.h"
 
 namespace escape {
 
 class MainProcessCode;
 class World;
 
-class StageCode : public ScreenController {
+class StageCode : public TemplateScreen {
  public:
   static constexpr const char* kTemplate = "Prefabs/prefabStageBase";
   // Path below the base object of cell n: this prefix followed by n (0 to 29).
@@ -27,17 +27,15 @@ class StageCode : public ScreenController {
   };
   static Statics& statics(World& w);
 
-  // Start-up step: finds the hub on "System/MainProcessCode".
-  void start() override;
   // Called by the fade step when the change to STATE_STAGE completes: builds the grid.
   void init() override;
-  // Destroys the base object if there is one; harmless when the screen is not up.
-  void destroy() override;
   // Lays out the grid from data_open, data_clear and COMING_SOON; once, at init.
   void setStatus();
   // Once per frame while the grid is the current screen: the back button, then a tapped cell.
   void process() override;
-  GameObject* baseObject() const override;
+
+ protected:
+  ScreenLinks links() const override;
 };
 
 }  // namespace escape

@@ -20,22 +20,16 @@ GameObject* part(GameObject& base, const std::string& path) { return screenPart(
 
 SuccessCode::Statics& SuccessCode::statics(World& w) { return w.state<Statics>(); }
 
-void SuccessCode::start() {
-  if (GameObject* o = world().find("System/MainProcessCode")) statics(world()).mainProcessCode = o->get<MainProcessCode>();
+TemplateScreen::ScreenLinks SuccessCode::links() const {
+  Statics& s = statics(world());
+  return {s.mainProcessCode, s.objectSuccessBase};
 }
-
-GameObject* SuccessCode::baseObject() const { return statics(world()).objectSuccessBase; }
 
 void SuccessCode::init() {
   World& w = world();
   Statics& s = statics(w);
-  if (!s.mainProcessCode) start();
-  s.mainProcessCode->destroyAll();
   auto& hub = MainProcessCode::statics(w);
-  hub.main_state = MainProcessCode::STATE_SUCCESS;
-  hub.sub_state = 0;
-  hub.wait_timer = 0;
-  s.objectSuccessBase = w.instantiate(kTemplate);
+  enter(MainProcessCode::STATE_SUCCESS, kTemplate);
   s.timer = kBannerTime;
   // The stage is cleared and the next slot opened (slot 0 after the last), stored before the
   // screen shows anything.
@@ -49,13 +43,6 @@ void SuccessCode::init() {
   }
   s.mainProcessCode->saveData();
   setStatus();
-}
-
-void SuccessCode::destroy() {
-  Statics& s = statics(world());
-  if (!s.objectSuccessBase) return;
-  world().destroy(s.objectSuccessBase);
-  s.objectSuccessBase = nullptr;
 }
 
 void SuccessCode::setStatus() {

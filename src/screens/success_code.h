@@ -2,14 +2,14 @@
 // The clear screen: records the stage as cleared and the next one as open, shows the stage's
 // clear picture under a banner for two seconds, then the trap, and offers the stage select or
 // the next stage.
-#include "flow/screen_controller.h"
+#include "flow/template_screen.h"
 
 namespace escape {
 
 class MainProcessCode;
 class World;
 
-class SuccessCode : public ScreenController {
+class SuccessCode : public TemplateScreen {
  public:
   static constexpr const char* kTemplate = "Prefabs/prefabSuccessBase";
   static constexpr const char* kPicturePath = "anim/base/sprite";
@@ -24,18 +24,16 @@ class SuccessCode : public ScreenController {
   };
   static Statics& statics(World& w);
 
-  // Start-up step: finds the hub on "System/MainProcessCode".
-  void start() override;
   // Called by the fade step when the change to STATE_SUCCESS completes: marks selected_stage
   // cleared and the next slot (or slot 0 after slot 29) open, saves, then shows the picture.
   void init() override;
-  // Destroys the base object if there is one; harmless when the screen is not up.
-  void destroy() override;
   // Shows the clear picture of selected_stage (spriteResults through RESULT_SUCCESS_IMAGES).
   void setStatus();
   // Sub-state 0: the banner's two seconds, then the trap; 1: the stage-select and next buttons.
   void process() override;
-  GameObject* baseObject() const override;
+
+ protected:
+  ScreenLinks links() const override;
 };
 
 }  // namespace escape

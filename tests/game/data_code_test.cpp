@@ -10,6 +10,7 @@
 
 #include "platform/game_object.h"
 #include "platform/journal.h"
+#include "platform/offline_services.h"
 #include "platform/world.h"
 
 namespace escape {
@@ -20,7 +21,7 @@ using Settings = std::map<std::string, std::string, std::less<>>;
 // A strict world with the data component on "System/DataCode" (created, not yet started).
 struct DataWorld {
   explicit DataWorld(Settings settings = {})
-      : world(WorldConfig{.strict = true, .settings = std::move(settings)}, Services{.journal = &journal}) {}
+      : world(WorldConfig{.strict = true, .settings = std::move(settings)}, services.bundle()) {}
 
   DataCode& addDataCode() {
     GameObject* system = world.find("System");
@@ -31,6 +32,7 @@ struct DataWorld {
   DataCode::Statics& s() { return DataCode::statics(world); }
 
   Journal journal;
+  OfflineServices services{journal};
   World world;
 };
 

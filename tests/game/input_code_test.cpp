@@ -12,6 +12,7 @@
 #include "platform/camera.h"
 #include "platform/game_object.h"
 #include "platform/journal.h"
+#include "platform/offline_services.h"
 #include "platform/sprite.h"
 #include "platform/touch_input.h"
 #include "platform/world.h"
@@ -37,7 +38,7 @@ struct InputRoom {
   explicit InputRoom(void (*before)(World&) = nullptr)
       : world(WorldConfig{.assetsDir = std::string(ESCAPE_FIXTURES_DIR) + "/game/input/assets",
                           .screenWidth = 720, .screenHeight = 1280, .strict = true},
-              Services{.journal = &journal}) {
+              services.bundle()) {
     world.registry().add<InputCode>("InputCode");
     world.registry().add<InputGrabCode>("InputGrabCode");
     if (before) before(world);
@@ -71,6 +72,7 @@ struct InputRoom {
   }
 
   Journal journal;
+  OfflineServices services{journal};
   World world;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/fault.h"
 #include "platform/game_object.h"
 #include "platform/journal.h"
+#include "platform/offline_services.h"
 #include "platform/world.h"
 
 namespace escape {
@@ -26,12 +27,17 @@ std::string fixtureAssets() { return std::string(ESCAPE_FIXTURES_DIR) + "/game/s
 constexpr const char* kBgm = "System/AudioBGM";
 constexpr const char* kSe[] = {"System/AudioSE0", "System/AudioSE1", "System/AudioSE2", "System/AudioSE3"};
 
+Services withAudio(Services s, AudioOutput& audio) {
+  s.audio = &audio;
+  return s;
+}
+
 // A strict world over the sound fixture, audio going to a recorder. The scene is loaded (creation
 // steps done); the first frame runs the start-up steps.
 struct SoundWorld {
   explicit SoundWorld(bool loadScene = true)
       : world(WorldConfig{.assetsDir = fixtureAssets(), .strict = true},
-              Services{.journal = &journal, .audio = &audio}) {
+              withAudio(services.bundle(), audio)) {
     world.registry().add<SoundCode>("SoundCode");
     if (loadScene) {
       EXPECT_TRUE(world.loadScene("scene"));
@@ -53,6 +59,7 @@ struct SoundWorld {
 
   Journal journal;
   RecordingAudio audio;
+  OfflineServices services{journal};
   World world;
 };
 

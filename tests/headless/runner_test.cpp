@@ -20,10 +20,11 @@ class DuelProbe : public GameProbe {
   explicit DuelProbe(World& world) : world_(world) {}
   std::optional<int> mainState() const override { return std::nullopt; }
   bool fadePending() const override { return false; }
+  bool playing() const override { return false; }
   std::optional<int> item(int) const override { return std::nullopt; }
   GameObject* slotPicture(int) const override { return nullptr; }
   GameObject* pathRoot(std::string_view) const override { return nullptr; }
-  std::string reach(ScriptRunner&, const Target& target) override { return "reach " + target.text + ": no pages"; }
+  std::string pageButtonToward(std::string_view) const override { return {}; }
   std::string duelGuardButton() const override {
     GameObject* o = world_.find("Duel");
     return o && o->activeInHierarchy() ? o->get<testing::FakeDuel>()->button() : "";

@@ -133,7 +133,8 @@ TEST(DrawListNoCamera, WithoutACameraNothingIsDrawn) {
 
 TEST(DrawListOff, AWorldThatShowsNothingBuildsNoDrawList) {
   Journal journal;
-  World world(WorldConfig{.assetsDir = fixtureAssets(), .strict = true, .drawList = false}, Services{.journal = &journal});
+  OfflineServices services(journal);
+  World world(WorldConfig{.assetsDir = fixtureAssets(), .strict = true, .drawList = false}, services.bundle());
   GameObject& cam = world.createObject("Main Camera");
   cam.add<Camera>();
   world.createObject("a").add<Sprite>().picture = "a.svg";

@@ -197,7 +197,8 @@ TEST_F(InstantiateTest, BadContentIsOneFaultNamingWhereItIsAndLeavesNothingBuilt
 
 TEST(InstantiateLenient, OutsideTestsABadTemplateIsLoggedAndGivesNothing) {
   Journal journal;
-  World world(WorldConfig{.assetsDir = fixtureAssets()}, Services{.journal = &journal});
+  OfflineServices services(journal);
+  World world(WorldConfig{.assetsDir = fixtureAssets()}, services.bundle());
   EXPECT_EQ(world.instantiate("Prefabs/Bad/missing"), nullptr);
   ASSERT_EQ(world.faults().size(), 1u);
   EXPECT_TRUE(world.log().contains("error: " + world.faults()[0]));

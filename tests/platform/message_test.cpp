@@ -137,7 +137,8 @@ TEST_F(MessageTest, UnknownNamesAndWrongArgumentsAreFaultsThatCallNothing) {
 
 TEST(MessageLenient, OutsideTestsAFaultyMessageIsLoggedAndAnswersFalse) {
   Journal journal;
-  World world(WorldConfig{}, Services{.journal = &journal});
+  OfflineServices services(journal);
+  World world(WorldConfig{}, services.bundle());
   world.createObject("System");
   EXPECT_FALSE(world.sendMessage("System", "ping"));
   EXPECT_FALSE(world.sendMessage("Nowhere", "ping"));

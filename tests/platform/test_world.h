@@ -1,6 +1,7 @@
 #pragma once
-// A strict world for the engine's unit tests: a local journal, the fixture assets folder
-// (tests/fixtures/platform/assets), and frames of 1/60 s as the headless backend runs them.
+// A strict world for the engine's unit tests: a local journal, stand-ins for the other services,
+// the fixture assets folder (tests/fixtures/platform/assets), and frames of 1/60 s as the
+// headless backend runs them.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "temp_folder.h"
 #include "platform/fault.h"
 #include "platform/journal.h"
+#include "platform/offline_services.h"
 #include "platform/world.h"
 
 namespace escape {
@@ -21,11 +23,12 @@ constexpr float kFrameDt = 1.0f / 60;
 // The fixture assets folder the templates of these tests live in.
 inline std::string fixtureAssets() { return std::string(ESCAPE_FIXTURES_DIR) + "/platform/assets"; }
 
-// A strict world (faults throw) over assetsDir, with only a journal for services.
+// A strict world (faults throw) over assetsDir, with stand-in services.
 struct TestWorld {
   explicit TestWorld(std::string assetsDir = fixtureAssets(), int width = 720, int height = 1280)
-      : world(WorldConfig{.assetsDir = std::move(assetsDir), .screenWidth = width, .screenHeight = height, .strict = true},
-              Services{.journal = &journal}) {}
+      : services(journal, assetsDir, width, height),
+        world(WorldConfig{.assetsDir = std::move(assetsDir), .screenWidth = width, .screenHeight = height, .strict = true},
+              services.bundle()) {}
 
   // Runs n frames of 1/60 s.
   void frames(int n) {
@@ -33,6 +36,7 @@ struct TestWorld {
   }
 
   Journal journal;
+  OfflineServices services;
   World world;
 };
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/journal.h"
-#include "platform/placeholder_ads.h"
+#include "platform/offline_services.h"
 #include "platform/world.h"
 #include "sdl_test_support.h"
 
@@ -38,9 +38,9 @@ TEST(SoftwareScreenshotter, WritesTheWorldsFrameAsAPngOfItsScreenSize) {
   dir.write("assets/scene.json", kScene);
   dir.write("assets/white.svg", sdl_test::solidSvg("#ffffff"));
   Journal journal;
-  PlaceholderAds ads(90, 160);
+  OfflineServices services(journal, dir.file("assets"), 90, 160);
   World world(WorldConfig{.assetsDir = dir.file("assets"), .screenWidth = 90, .screenHeight = 160, .strict = true},
-              Services{.journal = &journal, .ads = &ads});
+              services.bundle());
   ASSERT_TRUE(world.loadScene("scene"));
   world.frame(1.0f / 60);
 
@@ -65,8 +65,9 @@ TEST(SoftwareScreenshotter, AFolderThatCannotBeWrittenIsNamedInTheError) {
   sdl_test::TempFolder dir;
   dir.write("assets/scene.json", R"({"objects": []})");
   Journal journal;
+  OfflineServices services(journal, dir.file("assets"), 30, 40);
   World world(WorldConfig{.assetsDir = dir.file("assets"), .screenWidth = 30, .screenHeight = 40, .strict = true},
-              Services{.journal = &journal});
+              services.bundle());
   ASSERT_TRUE(world.loadScene("scene"));
   world.frame(1.0f / 60);
   SoftwareScreenshotter shots({});

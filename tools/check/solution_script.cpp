@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "flow/main_process_code.h"
-#include "game_probe_impl.h"
+#include "glue/game_probe_impl.h"
 #include "headless/runner.h"
 #include "headless/script.h"
 #include "platform/game_object.h"

@@ -11,20 +11,17 @@
 #include "data/data_code.h"
 #include "flow/main_process_code.h"
 #include "flow/record_fields.h"
-#include "platform/fake_services.h"
 #include "platform/game_object.h"
 #include "platform/journal.h"
+#include "platform/offline_services.h"
 #include "platform/world.h"
 #include "play/play_code.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace escape;
   Journal journal;
-  FakeShareSheet share(journal);
-  Services services;
-  services.journal = &journal;
-  services.share = &share;
-  World world(WorldConfig{}, services);  // not strict: messages to absent ads are only logged
+  OfflineServices services(journal);
+  World world(WorldConfig{}, services.bundle());  // not strict: messages to absent ads are only logged
   GameObject& system = world.createObject("System");
   MainProcessCode& hub = world.createObject("MainProcessCode", &system).add<MainProcessCode>();
 

@@ -1,4 +1,4 @@
-#include "game_probe_impl.h"
+#include "glue/game_probe_impl.h"
 
 #include <array>
 #include <utility>
@@ -6,7 +6,6 @@
 #include "duel/game2_code.h"
 #include "flow/main_process_code.h"
 #include "flow/screen_controller.h"
-#include "headless/runner.h"
 #include "platform/camera.h"
 #include "platform/collider.h"
 #include "platform/game_object.h"
@@ -67,28 +66,12 @@ class Probe : public GameProbe {
     return nullptr;
   }
 
-  // Taps the page arrows, waiting out each slide, until target is on screen (at most two turns
-  // each way: a room is three pages wide).
-  std::string reach(ScriptRunner& runner, const Target& target) override {
-    for (int turn = 0; turn <= 4; ++turn) {
-      if (!playing()) return "reach " + target.text + ": the play screen is not up";
-      Vec2 point;
-      std::string why = runner.locate(target, point);
-      if (why.empty()) return {};
-      if (why.find("off screen") == std::string::npos || turn == 4) return "reach " + why;
-      std::optional<float> x = worldX(target);
-      Camera* cam = world_.mainCamera();
-      if (!x || !cam) return "reach " + why;
-      Target arrow{Target::Kind::Name, *x < cam->object().worldPosition().x ? "INPUT_BUTTON_LEFT" : "INPUT_BUTTON_RIGHT",
-                   0, ""};
-      arrow.text = arrow.name;
-      Vec2 at;
-      if (std::string e = runner.locate(arrow, at); !e.empty())
-        return "reach " + target.text + ": off screen and the page cannot turn that way (" + e + ")";
-      runner.tapAt(at);
-      if (!runner.runFor(0.6)) return {};
-    }
-    return "reach " + target.text + ": still off screen";
+  // The room turns toward the side of the view's centre the object stands on.
+  std::string pageButtonToward(std::string_view name) const override {
+    std::optional<float> x = worldX(name);
+    Camera* cam = world_.mainCamera();
+    if (!x || !cam) return {};
+    return *x < cam->object().worldPosition().x ? "INPUT_BUTTON_LEFT" : "INPUT_BUTTON_RIGHT";
   }
 
   std::string duelGuardButton() const override {
@@ -103,16 +86,17 @@ class Probe : public GameProbe {
     return {};
   }
 
- private:
-  bool playing() const {
+  bool playing() const override {
     return hubExists() && MainProcessCode::statics(world_).main_state == MainProcessCode::STATE_PLAY &&
            PlayCode::statics(world_).objectPlayBase;
   }
-  // The world x of the topmost live object named like target that has a hit area.
-  std::optional<float> worldX(const Target& target) const {
+
+ private:
+  // The world x of the topmost live object called name that has a hit area.
+  std::optional<float> worldX(std::string_view name) const {
     std::optional<float> x;
     world_.forEachLive([&](const GameObject& o, std::uint32_t) {
-      if (o.name() != target.name) return;
+      if (o.name() != name) return;
       if (auto* c = o.get<Collider>(); c && c->enabled()) x = c->bounds().centre().x;
     });
     return x;

@@ -1,8 +1,9 @@
 #pragma once
-// The headless runner's view of the game: main state, pending fade, inventory, path roots.
+// The game's answers to the tools that run it (platform/game_probe.h): the hub's main state and
+// fade, the play screen's inventory and pages, the screens' and overlays' base objects, the duel.
 #include <memory>
 
-#include "headless/game_probe.h"
+#include "platform/game_probe.h"
 #include "session/checkpoint.h"
 
 namespace escape {
