@@ -79,13 +79,9 @@ struct Session {
         ads(720, 1280) {
     folder.write("data.txt", "bytes");
     fake.respond(kDoc, "{\"hints\": 3}", 3);
-    Services s;
-    s.journal = &journal;
-    s.http = &http;
-    s.app = &answeredApp;
-    s.ads = &ads;
-    s.dateTime = &clock;
-    s.store = &store;
+    Services s{.journal = &journal, .store = &store, .http = &http, .audio = &audio, .app = &answeredApp, .ads = &ads,
+               .dateTime = &clock};
+    recording.fill(s);
     WorldConfig config{.screenWidth = 720, .screenHeight = 1280, .seed = replaying ? replaying->seed : 5, .strict = true};
     world = std::make_unique<World>(config, s);
     clock.follow(&world->clock());
@@ -129,6 +125,8 @@ struct Session {
   SessionClock clock;
   MemoryStore store;
   PlaceholderAds ads;
+  RecordingAudio audio;
+  RecordingServices recording{journal};
   std::unique_ptr<World> world;
   Follower* follower = nullptr;
   std::unique_ptr<SessionSeam> seam;
