@@ -6,7 +6,7 @@
 #   ./run.sh build   build only
 #   ./run.sh soak    the long robustness runs (random touches, saving games killed)
 #   ./run.sh bench   benchmarks: frame, screen change, data document, start-up, memory
-#   ./run.sh fuzz    the data document reader and the record loader under libFuzzer (clang)
+#   ./run.sh fuzz    the data document reader, the record loader and the recordings' reader under libFuzzer (clang)
 #   ./run.sh web     the browser build, served with its data at http://127.0.0.1:8642/ (--host 0.0.0.0: to a phone)
 #   ./run.sh web-test  the browser build played in Chromium on a phone's touch screen
 #   ./run.sh shots [DIR]  every screens script played: its screenshots and a contact sheet per stage in DIR
@@ -55,19 +55,20 @@ build_web() {
   cmake --build build-web -j "$JOBS"
 }
 
-# escape-server alone, in the native build folder.
+# escape-server alone (with escape-headless, which the browser test's recordings are replayed
+# by: build_server test), in the native build folder.
 build_server() {
   # The same configuration as build() makes it, so that a test run that ends with the browser
   # test does not rebuild the native tree (nor the next run rebuild it back).
   cmake -S "$ROOT" -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -g1" >/dev/null
-  cmake --build build -j "$JOBS" --target escape-server
+  cmake --build build -j "$JOBS" --target escape-server ${1:+escape-headless}
 }
 
 # The browser build played in Chromium through playwright-core (installed from tests/web's lock
 # file, again only when the lock file changed). One test file at a time: cost.test.mjs measures
 # the main thread, and a browser beside it would measure itself into the figures.
 web_test() {
-  build_server
+  build_server test
   build_web
   if [ -z "$(command -v npm)" ]; then setup npm; fi
   if ! cmp -s tests/web/package-lock.json tests/web/node_modules/.escape-installed-lock; then
@@ -75,7 +76,8 @@ web_test() {
     cp tests/web/package-lock.json tests/web/node_modules/.escape-installed-lock
   fi
   (cd tests/web && ESCAPE_SERVER="$ROOT/build/bin/escape-server" ESCAPE_SITE="$ROOT/build-web/site" \
-    ESCAPE_WEB_BIN="$ROOT/build-web/bin" node --test --test-concurrency=1)
+    ESCAPE_WEB_BIN="$ROOT/build-web/bin" ESCAPE_HEADLESS="$ROOT/build/bin/escape-headless" \
+    node --test --test-concurrency=1)
 }
 
 # build DIR [extra cmake args...]
@@ -114,11 +116,11 @@ case "$cmd" in
     (cd build && ctest --output-on-failure -j "$JOBS" "$@")
     echo "== again under AddressSanitizer and UndefinedBehaviorSanitizer"
     build build-asan -DESCAPE_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g1"
-    # The store's kill test and the share on a real X server run once, above: the sanitizers add
-    # nothing to a killed process, and the X server's client libraries (libdbus, the GL driver)
-    # leave allocations of their own that are not the game's.
+    # The store's kill test, the share on a real X server and the window's replays run once, above:
+    # the sanitizers add nothing to a killed process, and the X server's client libraries (libdbus,
+    # the GL driver) leave allocations of their own that are not the game's.
     (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      ctest --output-on-failure -j "$JOBS" -LE kill -E '^ShareOnX11[.]' "$@")
+      ctest --output-on-failure -j "$JOBS" -LE "kill|window" -E '^ShareOnX11[.]' "$@")
     echo "== the browser build in Chromium"
     web_test
     ;;
@@ -212,22 +214,26 @@ case "$cmd" in
   fuzz)
     # ./run.sh fuzz [SECONDS]: SECONDS each (default 60) under libFuzzer, with inputs up to 4 MB:
     # the data document reader, seeded with the shipped document, then the progress record's
-    # loader on the rows of a damaged store, seeded with a played record.
+    # loader on the rows of a damaged store, seeded with a played record, then the recording reader,
+    # seeded with the recordings of tests/fixtures/session.
     setup
     CC=clang CXX=clang++ build build-fuzz -DESCAPE_FUZZ=ON
-    mkdir -p build-fuzz/corpus build-fuzz/record-corpus
+    mkdir -p build-fuzz/corpus build-fuzz/record-corpus build-fuzz/recording-corpus
     cp server/Nokari/php/dataJson.txt build-fuzz/corpus/shipped.json
     # A document of a megabyte and more: the shipped one with its first hint text repeated.
     awk '{ if (!done && match($0, /"HINT0": "[^"]*"/)) { s = substr($0, RSTART + 10, RLENGTH - 11); r = s;
              while (length(r) < 1000000) r = r r; $0 = substr($0, 1, RSTART + 9) r substr($0, RSTART + RLENGTH - 1); done = 1 }
            print }' server/Nokari/php/dataJson.txt > build-fuzz/corpus/long_hint.json
     cp tools/fuzz/played_record.txt build-fuzz/record-corpus/played.txt
+    cp tests/fixtures/session/*.rec build-fuzz/recording-corpus/
     # No length control: inputs of any size up to max_len from the start. An input that fails is
     # written to build-fuzz/crash-* (run the fuzzer on that file alone to see it again).
     build-fuzz/bin/document_fuzzer -max_total_time="${1:-60}" -max_len=4194304 -len_control=0 \
       -artifact_prefix=build-fuzz/ build-fuzz/corpus
     build-fuzz/bin/record_fuzzer -max_total_time="${1:-60}" -max_len=4194304 -len_control=0 \
       -artifact_prefix=build-fuzz/ build-fuzz/record-corpus
+    build-fuzz/bin/recording_fuzzer -max_total_time="${1:-60}" -max_len=4194304 -len_control=0 \
+      -artifact_prefix=build-fuzz/ build-fuzz/recording-corpus
     ;;
   play)
     # With a display: the local data server, then the game in its window (arguments go to

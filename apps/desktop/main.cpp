@@ -1,5 +1,5 @@
 // escape: the game in a desktop window (SDL2), played with the mouse or a touch screen, or by a
-// script of escape-headless's language (--script).
+// script of escape-headless's language (--script), or a recording played back (--replay).
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -38,8 +38,9 @@ int main(int argc, char** argv) {
   }
   escape::DesktopGame game;
   game.registerComponents = escape::registerGameComponents;
-  game.runScript = [&options](escape::World& world, const std::string& path, const std::function<void()>& drawFrame,
-                              std::ostream& err) {
+  game.gameStates = escape::gameStatesOf;
+  game.runScript = [&options](escape::World& world, escape::SessionSeam& seam, const std::string& path,
+                              const std::function<void()>& drawFrame, std::ostream& err) {
     std::string text;
     if (!escape::readWholeFile(path, text)) {
       err << "escape: cannot read the script " << path << "\n";
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
     // the ads at the world's screen size, which is the window's.
     escape::SoftwareScreenshotter shots([&world](const std::string& line) { world.log().write("warning: " + line); });
     std::unique_ptr<escape::GameProbe> probe = escape::makeGameProbe(world);
-    escape::ScriptRunner runner(world, probe.get(), &shots, options.shotsDir);
+    escape::ScriptRunner runner(world, probe.get(), &shots, options.shotsDir, &seam);
     runner.setAfterFrame(drawFrame);
     escape::RunOutcome outcome = runner.run(commands);
     if (outcome.status != 0) err << path << ": " << outcome.message << "\n";

@@ -34,7 +34,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::stringstream text;
-  if (options.scriptPath == "-") {
+  if (!options.replayPath.empty()) {
+    // A replay reads its recording, not a script.
+  } else if (options.scriptPath == "-") {
     text << std::cin.rdbuf();
   } else {
     std::ifstream in(options.scriptPath, std::ios::binary);
@@ -47,6 +49,7 @@ int main(int argc, char** argv) {
   escape::HeadlessGame game;
   game.registerComponents = escape::registerGameComponents;
   game.makeProbe = escape::makeGameProbe;
+  game.gameStates = escape::gameStatesOf;
   // The renderer module sits beside the executable.
   std::string self = std::filesystem::canonical("/proc/self/exe").parent_path().string();
   game.makeScreenshotter = [self] { return escape::makeLazyScreenshotter(self); };

@@ -9,6 +9,7 @@
 int main() {
   escape::WebGame game;
   game.registerComponents = escape::registerGameComponents;
+  game.gameStates = escape::gameStatesOf;
   // The page's test hook asks what escape-headless's scripts ask, through the same probe.
   game.makeProbe = [](escape::World& world) {
     std::shared_ptr<escape::GameProbe> probe = escape::makeGameProbe(world);

@@ -10,6 +10,7 @@
 #include "platform/game_probe.h"
 #include "headless/options.h"
 #include "headless/runner.h"
+#include "session/checkpoint.h"
 
 namespace escape {
 
@@ -23,12 +24,14 @@ struct HeadlessGame {
   std::function<std::unique_ptr<GameProbe>(World&)> makeProbe;
   // The renderer for `screenshot` (null: none).
   std::function<std::unique_ptr<Screenshotter>()> makeScreenshotter;
+  // The game's main and sub-state, for a recording's checkpoints (null: both 0).
+  std::function<GameStates(World&)> gameStates;
   // Build settings handed to the world by name ("data_host" is set from the options).
   std::map<std::string, std::string, std::less<>> settings;
 };
 
-// Runs a whole script as escape-headless does; returns the exit status (0, 1 or 2) and writes
-// failures to err.
+// Runs a whole script as escape-headless does (recording it with --record), or replays the
+// recording of --replay; returns the exit status (0, 1 or 2) and writes failures to err.
 int runHeadless(const Options& options, const std::string& scriptText, const HeadlessGame& game, std::ostream& err);
 
 }  // namespace escape

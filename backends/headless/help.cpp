@@ -4,6 +4,7 @@ namespace escape {
 
 std::string helpText() {
   return R"(Usage: escape-headless [options] SCRIPT
+       escape-headless [options] --replay FILE
 
 Runs the game without a window, on simulated time, from a script of player
 actions and checks. Every touch goes through the real input path (screen
@@ -22,6 +23,15 @@ Options:
   --screen WxH           screen size in pixels (default 720x1280)
   --assets DIR           folder of the game's data (default: the build's
                          assets folder)
+  --record FILE          record the scripted run to FILE: every frame's step,
+                         touch, pause and service answer, and a checkpoint
+                         every second (a recording, see below)
+  --replay FILE          replay the recording FILE (made by any target:
+                         escape-headless, the desktop game, the browser)
+                         instead of a script, checking every checkpoint; it
+                         needs no data server. With --shots DIR, a screenshot
+                         DIR/frame-N.png at each checkpoint where the screen
+                         changed
   -h, --help             print this help and exit
   A value may also follow "=" (--seed=7). "--" ends the options.
 
@@ -31,6 +41,9 @@ Exit status:
   1  a line failed: "line N: <what failed>" on standard error, and the run
      stopped there
   2  the script or an option cannot be read (nothing was run)
+  With --replay: 0 every checkpoint matched; 1 "frame N: <what differed>" on
+  standard error at the first difference; 2 the recording cannot be read or
+  is of another format version (the message names both versions).
 
 Script:
   One command a line. "#" starts a comment that runs to the end of the line;
@@ -86,7 +99,8 @@ Script:
                         the attack starts; 0 answers in the attack's first
                         frame. A press waits for a frame in which the
                         script's own finger is up; it is released in the
-                        next frame
+                        next frame (a touch of the script's meanwhile comes
+                        a frame later, after that release)
   duel-guard off        stop answering attacks
 
 TARGET, looked up on the current frame:
@@ -122,6 +136,14 @@ Transcript (--transcript): one JSON object a line, each with "frame", "t"
   "sound": {"kind": "bgm" or "se", "num": N, "channel": C}
                                        every clip started
   "quit": true                         the application quit itself
+
+Recording (--record, --replay): text, one record a line. A header (format
+version, build, target, screen, seed, clock, build settings, the progress
+record at the start), then for each frame what came into it (finger events,
+pause and resume, screen size, the interstitial closed, HTTP answers, file
+loads) and its step; frames with nothing new are counted on one line; after
+the first frame of every second a checkpoint: main_state, sub_state and
+hashes of the progress record and of the draw list.
 )";
 }
 

@@ -78,7 +78,8 @@ struct ValueOption {
 
 constexpr ValueOption kValueOptions[] = {
     {"--data-host", "HOST:PORT"}, {"--save", "FILE"},  {"--seed", "N"},     {"--transcript", "FILE"},
-    {"--shots", "DIR"},           {"--screen", "WxH"}, {"--assets", "DIR"},
+    {"--shots", "DIR"},           {"--screen", "WxH"}, {"--assets", "DIR"},  {"--record", "FILE"},
+    {"--replay", "FILE"},
 };
 
 void apply(std::string_view name, std::string_view valueName, std::string_view v, Options& o) {
@@ -96,10 +97,15 @@ void apply(std::string_view name, std::string_view valueName, std::string_view v
     o.transcriptPath = v;
   } else if (name == "--shots") {
     o.shotsDir = v;
+    o.shotsGiven = true;
   } else if (name == "--screen") {
     readScreen(name, v, o);
   } else if (name == "--assets") {
     o.assetsDir = v;
+  } else if (name == "--record") {
+    o.recordPath = v;
+  } else if (name == "--replay") {
+    o.replayPath = v;
   }
 }
 
@@ -143,6 +149,11 @@ Options parse(int argc, const char* const* argv, Options o) {
                           " (got the option " + quote(value) + ")"};
     }
     apply(name, option->value, value, o);
+  }
+  if (!o.replayPath.empty()) {
+    if (script) throw OptionError{"--replay takes no SCRIPT (the recording says what the player did)"};
+    if (!o.recordPath.empty()) throw OptionError{"--record and --replay: a replay is not recorded again"};
+    return o;
   }
   if (!script) throw OptionError{"missing SCRIPT (a script file, or - for standard input)"};
   if (o.scriptPath.empty()) throw OptionError{"SCRIPT must not be empty"};

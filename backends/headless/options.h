@@ -19,13 +19,20 @@ struct Options {
   std::string transcriptPath;
   // Folder that `screenshot NAME` writes NAME.png into.
   std::string shotsDir = "shots";
+  // --shots was given (a replay takes screenshots only then).
+  bool shotsGiven = false;
   // Screen size in pixels.
   int screenWidth = 720;
   int screenHeight = 1280;
   // Folder of the game's authored data (scene.json, Prefabs/...).
   std::string assetsDir;
-  // The script to run: a file path, or "-" for standard input. Empty only when help is set.
+  // The script to run: a file path, or "-" for standard input. Empty only when help or replay
+  // is set.
   std::string scriptPath;
+  // Where the scripted run is recorded (--record FILE); empty: nowhere.
+  std::string recordPath;
+  // A recording to replay instead of a script (--replay FILE); empty: a script runs.
+  std::string replayPath;
   // --help or -h was given: print the help and exit 0; nothing else was checked.
   bool help = false;
 

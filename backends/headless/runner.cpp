@@ -31,8 +31,56 @@ std::string shortNumber(double v) {
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(World& world, GameProbe* probe, Screenshotter* shots, std::string shotsDir)
-    : world_(world), probe_(probe), shots_(shots), shotsDir_(std::move(shotsDir)) {}
+namespace {
+// The seam a runner makes for itself, over the world's ads (or none).
+SessionSeam* ownSeam(World& world, std::unique_ptr<PlaceholderAds>& noAds, std::unique_ptr<SessionSeam>& seam) {
+  AdService* ads = world.services().ads;
+  if (!ads) {
+    noAds = std::make_unique<PlaceholderAds>(world.screenWidth(), world.screenHeight());
+    ads = noAds.get();
+  }
+  seam = std::make_unique<SessionSeam>(world, *ads);
+  return seam.get();
+}
+}  // namespace
+
+ScriptRunner::ScriptRunner(World& world, GameProbe* probe, Screenshotter* shots, std::string shotsDir, SessionSeam* seam)
+    : world_(world),
+      probe_(probe),
+      shots_(shots),
+      shotsDir_(std::move(shotsDir)),
+      seam_(seam ? *seam : *ownSeam(world, noAds_, ownSeam_)) {}
+
+// ---- the finger
+
+void ScriptRunner::fingerPress(Vec2 p) {
+  duelLift();
+  seam_.press(p);
+  fingerDown_ = fingerEvent_ = true;
+  fingerAt_ = p;
+}
+
+void ScriptRunner::fingerMove(Vec2 p) {
+  duelLift();
+  seam_.move(p);
+  fingerEvent_ = true;
+  fingerAt_ = p;
+}
+
+void ScriptRunner::fingerRelease(Vec2 p) {
+  duelLift();
+  seam_.release(p);
+  fingerEvent_ = true;
+  fingerDown_ = false;
+  fingerAt_ = p;
+}
+
+void ScriptRunner::fingerCancel() {
+  duelLift();
+  seam_.cancel();
+  fingerEvent_ = true;
+  fingerDown_ = false;
+}
 
 // ---- frames
 
@@ -58,10 +106,9 @@ bool ScriptRunner::step() {
   } else {
     pacing_ = false;
   }
-  std::vector<Touch> touches = finger_.nextFrame();
-  if (duelDelay_ || duelFingerDown_) duelTouch(touches);
-  world_.touches().setFrameTouches(std::move(touches));
-  world_.frame(kFrame);
+  if (duelDelay_ || duelFingerDown_) duelTouch();
+  fingerEvent_ = false;
+  seam_.frame(kFrame);
   noteState();
   if (duelDelay_) duelWatch();
   if (afterFrame_) afterFrame_();
@@ -86,14 +133,19 @@ void ScriptRunner::setDuelGuard(std::optional<double> seconds, std::function<dou
   duelAttackSeen_ = seconds && probe_ && !probe_->duelGuardButton().empty();
 }
 
-void ScriptRunner::duelTouch(std::vector<Touch>& touches) {
+void ScriptRunner::duelLift() {
+  if (!duelFingerDown_) return;
+  duelFingerDown_ = false;
+  seam_.release(duelPoint_);
+}
+
+void ScriptRunner::duelTouch() {
   if (duelFingerDown_) {
-    // The release of the bot's press; a touch of the script's in this frame takes the finger over.
-    duelFingerDown_ = false;
-    if (touches.empty()) touches.push_back(Touch{0, TouchPhase::Ended, duelPoint_});
+    // The release of the bot's press.
+    duelLift();
     return;
   }
-  if (duelPressFrame_ < 0 || world_.clock().frameCount + 1 < duelPressFrame_ || !touches.empty()) return;
+  if (duelPressFrame_ < 0 || world_.clock().frameCount + 1 < duelPressFrame_ || fingerEvent_ || fingerDown_) return;
   duelPressFrame_ = -1;
   Target button{Target::Kind::Name, duelButton_, 0, duelButton_};
   Vec2 p;
@@ -101,7 +153,7 @@ void ScriptRunner::duelTouch(std::vector<Touch>& touches) {
     if (duelError_.empty()) duelError_ = "duel-guard cannot press " + why;
     return;
   }
-  touches.push_back(Touch{0, TouchPhase::Began, p});
+  seam_.press(p);
   duelPoint_ = p;
   duelFingerDown_ = true;
 }
@@ -133,9 +185,9 @@ std::string ScriptRunner::locate(const Target& t, Vec2& point) const {
 }
 
 std::string ScriptRunner::tapAt(Vec2 p) {
-  finger_.press(p);
+  fingerPress(p);
   if (!step()) return {};
-  finger_.release(p);
+  fingerRelease(p);
   step();
   return {};
 }
@@ -200,14 +252,14 @@ std::string ScriptRunner::execute(const Command& c) {
     case Op::Press:
     case Op::Move:
     case Op::Release: {
-      Vec2 p = finger_.position();
-      if (c.op != Op::Press && !finger_.down()) return std::string(commandName(c.op)) + ": no finger is down";
-      if (c.op == Op::Press && finger_.down()) return "press: a finger is already down";
+      Vec2 p = fingerAt_;
+      if (c.op != Op::Press && !fingerDown_) return std::string(commandName(c.op)) + ": no finger is down";
+      if (c.op == Op::Press && fingerDown_) return "press: a finger is already down";
       if (c.target)
         if (auto e = locate(*c.target, p); !e.empty()) return e;
-      if (c.op == Op::Press) finger_.press(p);
-      else if (c.op == Op::Move) finger_.move(p);
-      else finger_.release(p);
+      if (c.op == Op::Press) fingerPress(p);
+      else if (c.op == Op::Move) fingerMove(p);
+      else fingerRelease(p);
       step();
       return {};
     }
@@ -215,32 +267,32 @@ std::string ScriptRunner::execute(const Command& c) {
     case Op::MoveAt:
     case Op::ReleaseAt: {
       Vec2 p{c.x, c.y};
-      if (c.op != Op::PressAt && !finger_.down()) return std::string(commandName(c.op)) + ": no finger is down";
-      if (c.op == Op::PressAt && finger_.down()) return "press-at: a finger is already down";
+      if (c.op != Op::PressAt && !fingerDown_) return std::string(commandName(c.op)) + ": no finger is down";
+      if (c.op == Op::PressAt && fingerDown_) return "press-at: a finger is already down";
       if (auto e = at(p); !e.empty()) return std::string(commandName(c.op)) + ": " + e;
-      if (c.op == Op::PressAt) finger_.press(p);
-      else if (c.op == Op::MoveAt) finger_.move(p);
-      else finger_.release(p);
+      if (c.op == Op::PressAt) fingerPress(p);
+      else if (c.op == Op::MoveAt) fingerMove(p);
+      else fingerRelease(p);
       step();
       return {};
     }
     case Op::Drag: {
-      if (finger_.down()) return "drag: a finger is already down";
+      if (fingerDown_) return "drag: a finger is already down";
       Vec2 from, to;
       if (auto e = locate(*c.target, from); !e.empty()) return e;
-      finger_.press(from);
+      fingerPress(from);
       if (!step()) return {};
       if (auto e = locate(*c.to, to); !e.empty()) {
-        finger_.cancel();
+        fingerCancel();
         step();
         return e;
       }
       for (int i = 1; i <= 6; ++i) {
         float f = static_cast<float>(i) / 6.0f;
-        finger_.move({lerp(from.x, to.x, f), lerp(from.y, to.y, f)});
+        fingerMove({lerp(from.x, to.x, f), lerp(from.y, to.y, f)});
         if (!step()) return {};
       }
-      finger_.release(to);
+      fingerRelease(to);
       step();
       return {};
     }
@@ -324,13 +376,11 @@ std::string ScriptRunner::execute(const Command& c) {
     }
     case Op::Suspend:
     case Op::Resume:
-      world_.setPaused(c.op == Op::Suspend);
+      seam_.setPaused(c.op == Op::Suspend);
       return {};
-    case Op::InterstitialClose: {
-      AdService* ads = world_.services().ads;
-      if (!ads || !ads->closeInterstitial()) return "no interstitial is showing";
+    case Op::InterstitialClose:
+      if (!seam_.closeInterstitial()) return "no interstitial is showing";
       return {};
-    }
     case Op::Screenshot: {
       if (!shots_) return "screenshots need the software renderer, which this build lacks";
       return shots_->save(world_, shotsDir_ + "/" + c.name + ".png");

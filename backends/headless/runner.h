@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,7 +14,8 @@
 #include "headless/script.h"
 #include "platform/game_probe.h"
 #include "platform/math.h"
-#include "platform/touch_input.h"
+#include "platform/placeholder_ads.h"
+#include "session/session_seam.h"
 
 namespace escape {
 
@@ -30,14 +32,18 @@ class ScriptRunner {
  public:
   static constexpr float kFrame = 1.0f / 60.0f;
 
-  // probe and shots may be null: the commands that need them then fail with a reason.
-  ScriptRunner(World& world, GameProbe* probe, Screenshotter* shots, std::string shotsDir);
+  // probe and shots may be null: the commands that need them then fail with a reason. The
+  // script's inputs go into the world through seam (null: one of the runner's own, over the
+  // world's ads), which must outlive the runner.
+  ScriptRunner(World& world, GameProbe* probe, Screenshotter* shots, std::string shotsDir,
+               SessionSeam* seam = nullptr);
 
   RunOutcome run(const std::vector<Command>& script);
 
   // ---- primitives
-  // Runs one frame with the finger's touch for it. While an HTTP request is in flight the frame
-  // waits for the wall clock, so network time-outs stay real. False once the game has quit.
+  // Runs one frame, with the finger's event of it handed to the seam's router. While an HTTP
+  // request is in flight the frame waits for the wall clock, so network time-outs stay real.
+  // False once the game has quit.
   bool step();
   // Runs frames for seconds of simulated time; false once the game has quit.
   bool runFor(double seconds);
@@ -47,7 +53,6 @@ class ScriptRunner {
   // Press and release at point, one frame each. An error text, or empty.
   std::string tapAt(Vec2 point);
   bool quit() const { return quit_; }
-  FingerFeed& finger() { return finger_; }
   // Called after every frame the script runs (a window draws it there); null: nothing.
   void setAfterFrame(std::function<void()> afterFrame) { afterFrame_ = std::move(afterFrame); }
 
@@ -55,8 +60,9 @@ class ScriptRunner {
   // by a press on the guard button of its side, seconds of simulated time after the attack starts
   // (0: in the frame after the one that started it, the first a finger can react in), plus
   // spread() seconds per press when given (the sum is taken as 0 when below). The bot presses only
-  // in a frame in which the script's finger makes no touch, and releases in the next. nullopt
-  // stops it. A button it cannot touch fails the script line that is running.
+  // in a frame in which the script's finger is up and makes no touch, and releases in the next; a
+  // touch of the script's meanwhile releases the bot's finger first, and comes a frame later.
+  // nullopt stops it. A button it cannot touch fails the script line that is running.
   void setDuelGuard(std::optional<double> seconds, std::function<double()> spread = {});
 
  private:
@@ -66,8 +72,15 @@ class ScriptRunner {
   std::string reach(const Target& target);
   // Frames until the object at path is shown (or, with shown false, is not shown or gone).
   std::string waitUntilShown(const Command& c, bool shown);
-  // The bot's touch for the coming frame, added to touches when the script's finger makes none.
-  void duelTouch(std::vector<Touch>& touches);
+  // The script's finger: one event for the coming frame, to the seam.
+  void fingerPress(Vec2 p);
+  void fingerMove(Vec2 p);
+  void fingerRelease(Vec2 p);
+  void fingerCancel();
+  // The bot's event for the coming frame, when the script's finger makes none.
+  void duelTouch();
+  // The bot's finger lifts before one of the script's events.
+  void duelLift();
   // After a frame: a new attack sets the frame of its answer.
   void duelWatch();
   std::string checkPoint(Vec2 point, const GameObject* expected) const;
@@ -78,7 +91,12 @@ class ScriptRunner {
   GameProbe* probe_;
   Screenshotter* shots_;
   std::string shotsDir_;
-  FingerFeed finger_;
+  std::unique_ptr<PlaceholderAds> noAds_;  // the router's ads when the world has none
+  std::unique_ptr<SessionSeam> ownSeam_;
+  SessionSeam& seam_;
+  // The script's finger: down (at fingerAt_), and whether it made an event for the coming frame.
+  bool fingerDown_ = false, fingerEvent_ = false;
+  Vec2 fingerAt_;
   bool quit_ = false;
   std::function<void()> afterFrame_;
   std::optional<int> lastState_;

@@ -14,9 +14,20 @@
 #include "platform/fake_services.h"
 #include "platform/frame_pacer.h"
 #include "platform/journal.h"
+#include "platform/memory_store.h"
 #include "platform/placeholder_ads.h"
 #include "platform/world.h"
-#include "platform/ad_touch_router.h"
+#include "session/answered_app.h"
+#include "session/answered_http.h"
+#include "session/build_version.h"
+#include "session/frame_steps.h"
+#include "session/line_source.h"
+#include "session/recording_reader.h"
+#include "session/recording_sink.h"
+#include "session/session_clock.h"
+#include "session/session_recorder.h"
+#include "session/session_replay.h"
+#include "session/session_seam.h"
 #include "sdl/desktop_app_services.h"
 #include "sdl/desktop_share_sheet.h"
 #include "sdl/draw_list_renderer.h"
@@ -172,11 +183,18 @@ void printEntry(std::ostream& err, const JournalEntry& e, bool verbose) {
 
 // The desktop's services: libcurl, SDL_mixer, the desktop app, the placeholder ads, shares to the
 // clipboard and the pictures folder with a note on screen; the rest recorded in the journal,
-// which is printed as it goes.
+// which is printed as it goes. The world sees the network and file loads as the session's
+// snapshots of them, and a clock that starts at start and follows the world's own time; a
+// replay has no network, only the recording's answers.
 struct DesktopServices {
-  DesktopServices(const DesktopOptions& options, const WindowMetrics& metrics, const DesktopLines& lines)
+  DesktopServices(const DesktopOptions& options, const WindowMetrics& metrics, const DesktopLines& lines,
+                  LocalDateTime start, bool replaying)
       : audio(options.assetsDir, lines.report(), whyNoSoundDevice(environment, machineSoundPlaces())),
         app(options.assetsDir, userCacheFolder(environment), lines.report()),
+        answeredHttp(replaying ? nullptr : &http),
+        answeredApp(app, replaying),
+        replay(replaying),
+        clock(start),
         ads(metrics.drawableWidth, metrics.drawableHeight),
         recording(journal),
         share(userPicturesFolder(environment), dateTime,
@@ -191,8 +209,9 @@ struct DesktopServices {
 
   // The bundle for the world; the store comes once the world can report on opening it.
   Services bundle() {
-    Services s{.journal = &journal, .http = &http, .audio = &audio, .app = &app, .ads = &ads, .share = &share,
-               .dateTime = &dateTime};
+    // A replay shares nothing: the recording's shares are only written in the journal.
+    Services s{.journal = &journal, .http = &answeredHttp, .audio = &audio, .app = &answeredApp, .ads = &ads,
+               .share = replay ? nullptr : &share, .dateTime = &clock};
     recording.fill(s);  // analytics, remote settings, notifications: the desktop has none of its own
     return s;
   }
@@ -201,6 +220,10 @@ struct DesktopServices {
   CurlHttpClient http;
   MixerAudio audio;
   DesktopApp app;
+  AnsweredHttp answeredHttp;
+  AnsweredApp answeredApp;
+  const bool replay;  // the services of a replay
+  SessionClock clock;
   PlaceholderAds ads;
   RecordingServices recording;
   SystemDateTime dateTime;
@@ -208,15 +231,22 @@ struct DesktopServices {
   DesktopShareSheet share;
 };
 
+// The world of the player's game or of a script: the window's size; the seed of --seed, else a
+// script's 1 (as escape-headless's, so the run is the same) or one from the system.
 WorldConfig worldConfig(const DesktopOptions& options, const DesktopGame& game, const WindowMetrics& metrics) {
   WorldConfig config;
   config.assetsDir = options.assetsDir;
   config.screenWidth = metrics.drawableWidth;
   config.screenHeight = metrics.drawableHeight;
-  config.seed = std::random_device{}();
+  config.seed = options.seed ? *options.seed : !options.scriptPath.empty() ? 1 : std::random_device{}();
   config.settings = game.settings;
   config.settings["data_host"] = options.dataHost;
   return config;
+}
+
+GameStatesProbe statesOf(const DesktopGame& game, World& world) {
+  if (!game.gameStates) return {};
+  return [&game, &world] { return game.gameStates(world); };
 }
 
 // ---- store
@@ -276,8 +306,8 @@ struct DesktopScreen {
 
 // Plays the script of --script on simulated time, each frame drawn as the window would draw it;
 // the window stays alive but the player's input is not read.
-int playScript(const DesktopOptions& options, const DesktopGame& game, World& world, DesktopScreen& screen,
-               std::ostream& err) {
+int playScript(const DesktopOptions& options, const DesktopGame& game, World& world, SessionSeam& seam,
+               DesktopScreen& screen, std::ostream& err) {
   if (!game.runScript) {
     err << "escape: --script is not supported by this build\n";
     return 2;
@@ -289,7 +319,7 @@ int playScript(const DesktopOptions& options, const DesktopGame& game, World& wo
     screen.presenter.show(world.drawList(), screen.services.ads.onScreen(), metrics.drawableWidth,
                           metrics.drawableHeight);
   };
-  return game.runScript(world, options.scriptPath, drawFrame, err);
+  return game.runScript(world, seam, options.scriptPath, drawFrame, err);
 }
 
 // ---- the loop
@@ -298,8 +328,9 @@ int playScript(const DesktopOptions& options, const DesktopGame& game, World& wo
 // frame shown when it changed, rests while the picture stands still or the window is away.
 class DesktopLoop {
  public:
-  DesktopLoop(World& world, DesktopScreen& screen)
-      : world_(world), screen_(screen), services_(screen.services), router_(services_.ads), pointer_(router_) {}
+  // Everything goes into world through seam; recorder (null: none) is flushed every second.
+  DesktopLoop(World& world, DesktopScreen& screen, SessionSeam& seam, SessionRecorder* recorder)
+      : world_(world), screen_(screen), services_(screen.services), seam_(seam), recorder_(recorder), pointer_(seam) {}
 
   // Plays until the player closes the window or the game quits.
   void run() {
@@ -333,7 +364,7 @@ class DesktopLoop {
       if (!(e.type == SDL_MOUSEMOTION && e.motion.state == 0)) pacer_.wake();
       if (auto paused = lifecycle_.onEvent(e)) {
         if (*paused) pointer_.cancel();
-        world_.setPaused(*paused);
+        seam_.setPaused(*paused);
         services_.audio.setPaused(*paused);
       }
       metrics_ = screen_.window.metrics();
@@ -345,16 +376,16 @@ class DesktopLoop {
   // One frame of the world at the window's size, shown; false once the game has quit.
   bool frame() {
     metrics_ = screen_.window.metrics();
-    if (metrics_.drawableWidth != world_.screenWidth() || metrics_.drawableHeight != world_.screenHeight()) {
-      world_.setScreenSize(metrics_.drawableWidth, metrics_.drawableHeight);
-      services_.ads.setScreenSize(metrics_.drawableWidth, metrics_.drawableHeight);
-    }
+    seam_.setScreenSize(metrics_.drawableWidth, metrics_.drawableHeight);
     const Uint64 now = SDL_GetPerformanceCounter();
-    const float dt =
-        std::clamp(static_cast<float>(now - last_) / static_cast<float>(frequency_), 0.0f, kMaxFrameStep);
+    const float dt = steps_.next(static_cast<double>(now - last_) / static_cast<double>(frequency_), kMaxFrameStep);
     last_ = now;
-    world_.touches().setFrameTouches(router_.nextFrame());
-    world_.frame(dt);
+    seam_.frame(dt);
+    // A recording keeps what came before a crash: flushed at least once a second.
+    if (recorder_ && SDL_GetTicks64() - flushedAt_ >= 1000) {
+      recorder_->flush();
+      flushedAt_ = SDL_GetTicks64();
+    }
     if (services_.app.quitRequested()) return false;
     screen_.releaseAssets(world_);
     drew_ = screen_.show(world_, metrics_);
@@ -368,7 +399,7 @@ class DesktopLoop {
   // Waits for the next frame: a picture that has stood still rests until an event comes, or a
   // little later (frame_pacer.h); else the next frame is due one interval after the last.
   void pace() {
-    if (const double rest = pacer_.next(drew_, router_.busy()); rest > 0) {
+    if (const double rest = pacer_.next(drew_, seam_.busy()); rest > 0) {
       SDL_WaitEventTimeout(nullptr, static_cast<int>(rest));
       deadline_ = SDL_GetPerformanceCounter();
       return;
@@ -388,7 +419,8 @@ class DesktopLoop {
   World& world_;
   DesktopScreen& screen_;
   DesktopServices& services_;
-  AdTouchRouter router_;
+  SessionSeam& seam_;
+  SessionRecorder* recorder_;
   PointerEvents pointer_;
   WindowLifecycle lifecycle_;
   FramePacer pacer_;
@@ -397,32 +429,187 @@ class DesktopLoop {
   Uint64 last_ = SDL_GetPerformanceCounter();
   Uint64 deadline_ = last_;
   std::int64_t reapedAt_ = 0;
+  Uint64 flushedAt_ = SDL_GetTicks64();
+  FrameSteps steps_;
   bool drew_ = false;
 };
 
-}  // namespace
+// ---- replay
 
-int runDesktop(const DesktopOptions& options, const DesktopGame& game, std::ostream& err) {
-  DesktopLines lines{err};
+// Plays the recording of --replay in the window at its own pace: each recorded frame when its
+// step has passed on the wall clock, drawn as the game draws it at the recording's screen size
+// (scaled to the window); the player's input is not read, closing the window stops it.
+class DesktopReplay {
+ public:
+  DesktopReplay(World& world, DesktopScreen& screen, SessionReplay& replay, const SessionHeader& header)
+      : world_(world), screen_(screen), replay_(replay), width_(header.screenWidth), height_(header.screenHeight) {}
+
+  // The exit status; what differed or was wrong goes to err.
+  int run(const std::string& path, const SessionHeader& header, std::ostream& err) {
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const Uint64 start = SDL_GetPerformanceCounter();
+    double due = 0;  // seconds after start when the next frame may run
+    SessionReplay::Status status = SessionReplay::Status::Running;
+    while (status == SessionReplay::Status::Running) {
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) {
+          err << "escape: the replay stopped at frame " << world_.clock().frameCount
+              << " (the window was closed); every checkpoint until then matched\n";
+          return 0;
+        }
+        if (e.type == SDL_WINDOWEVENT) screen_.presenter.invalidate();
+      }
+      status = replay_.step();
+      due += replay_.lastStep();
+      screen_.releaseAssets(world_);
+      screen_.presenter.show(world_.drawList(), screen_.services.ads.onScreen(), width_, height_);
+      const double now = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
+      if (due > now) SDL_Delay(static_cast<Uint32>((due - now) * 1000));
+    }
+    switch (status) {
+      case SessionReplay::Status::Matched:
+        if (!replay_.note().empty()) err << "escape: " << path << ": " << replay_.note() << "\n";
+        return 0;
+      case SessionReplay::Status::Differed:
+        err << replay_.message();
+        if (header.build != buildVersion())
+          err << " (recorded by build " << header.build << ", replayed by build " << buildVersion() << ")";
+        err << "\n";
+        return 1;
+      default:
+        err << "escape: " << path << ": " << replay_.message() << "\n";
+        return 2;
+    }
+  }
+
+  // The recording changed the screen's size: the picture is drawn at the new one.
+  void resize(int width, int height) {
+    width_ = width;
+    height_ = height;
+    SDL_RenderSetLogicalSize(screen_.window.renderer.get(), width, height);
+    screen_.presenter.invalidate();
+  }
+
+ private:
+  World& world_;
+  DesktopScreen& screen_;
+  SessionReplay& replay_;
+  int width_, height_;
+};
+
+int replayDesktop(const DesktopOptions& options, const DesktopGame& game, std::ostream& err) {
+  const std::string& path = options.replayPath;
+  {
+    FileLines lines(path);
+    if (!lines.open()) {
+      err << "escape: " << lines.failure() << "\n";
+      return 2;
+    }
+    if (std::string e = checkRecording(lines); !e.empty()) {
+      err << "escape: " << path << ": " << e << "\n";
+      return 2;
+    }
+  }
+  FileLines lines(path);
+  RecordingReader reader(lines);
+  SessionHeader header;
+  if (std::string e = reader.readHeader(header); !e.empty()) {
+    err << "escape: " << path << ": " << e << "\n";
+    return 2;
+  }
+  DesktopLines out{err};
   std::unique_ptr<DesktopWindow> window = openWindow(options, err);
   if (!window) return 1;
-  DesktopServices services(options, window->metrics(), lines);
+  WindowMetrics metrics = window->metrics();
+  metrics.drawableWidth = header.screenWidth;
+  metrics.drawableHeight = header.screenHeight;
+  DesktopServices services(options, metrics, out, header.clock, true);
+  MemoryStore store(header.store);
+  WorldConfig config;
+  config.assetsDir = options.assetsDir;
+  config.screenWidth = header.screenWidth;
+  config.screenHeight = header.screenHeight;
+  config.seed = header.seed;
+  config.settings = game.settings;
+  for (const auto& [key, value] : header.settings) config.settings[key] = value;
   try {
-    World world(worldConfig(options, game, window->metrics()), services.bundle());
-    WorldLink link(lines, world);
-    // A player's game plays for hours: its lines are not kept. A script's checks read them.
-    world.log().setKeepLines(!options.scriptPath.empty());
-    SqliteOpenResult store = openStore(options, world, lines);
+    World world(config, services.bundle());
+    WorldLink link(out, world);
+    world.log().setKeepLines(false);
+    services.clock.follow(&world.clock());
+    world.setStore(&store);
     if (game.registerComponents) game.registerComponents(world.registry());
     if (!world.loadScene(game.scene)) {
       err << "escape: the scene cannot be loaded: " << (world.faults().empty() ? game.scene : world.faults().back())
           << "\n";
       return 1;
     }
+    SDL_RenderSetLogicalSize(window->renderer.get(), header.screenWidth, header.screenHeight);
+    DesktopScreen screen(*window, services, options, out);
+    SessionSeam seam(world, services.ads, &services.answeredApp);
+    SessionReplay replay(reader, world, seam, services.answeredHttp, services.answeredApp, statesOf(game, world));
+    DesktopReplay player(world, screen, replay, header);
+    seam.setOnResize([&](int w, int h) {
+      services.ads.setScreenSize(w, h);
+      player.resize(w, h);
+    });
+    return player.run(path, header, err);
+  } catch (const std::exception& e) {
+    err << "escape: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace
+
+int runDesktop(const DesktopOptions& options, const DesktopGame& game, std::ostream& err) {
+  if (!options.replayPath.empty()) return replayDesktop(options, game, err);
+  std::unique_ptr<FileSink> recording;
+  if (!options.recordPath.empty()) {
+    recording = std::make_unique<FileSink>(options.recordPath);
+    if (!recording->ok()) {
+      err << "escape: " << recording->error() << "\n";
+      return 2;
+    }
+  }
+  DesktopLines lines{err};
+  std::unique_ptr<DesktopWindow> window = openWindow(options, err);
+  if (!window) return 1;
+  const LocalDateTime start = SystemDateTime().now();
+  DesktopServices services(options, window->metrics(), lines, start, false);
+  try {
+    World world(worldConfig(options, game, window->metrics()), services.bundle());
+    WorldLink link(lines, world);
+    services.clock.follow(&world.clock());
+    // A player's game plays for hours: its lines are not kept. A script's checks read them.
+    world.log().setKeepLines(!options.scriptPath.empty());
+    SqliteOpenResult store = openStore(options, world, lines);
+    if (game.registerComponents) game.registerComponents(world.registry());
+    SessionSeam seam(world, services.ads, &services.answeredApp);
+    seam.setOnResize([&](int w, int h) { services.ads.setScreenSize(w, h); });
+    std::unique_ptr<SessionRecorder> recorder;
+    if (recording) {
+      recorder = std::make_unique<SessionRecorder>(*recording, sessionHeader(world, "desktop", start),
+                                                   statesOf(game, world));
+      services.answeredHttp.setListener(recorder.get());
+      services.answeredApp.setListener(recorder.get());
+      seam.setRecorder(recorder.get());
+    }
+    if (!world.loadScene(game.scene)) {
+      err << "escape: the scene cannot be loaded: " << (world.faults().empty() ? game.scene : world.faults().back())
+          << "\n";
+      return 1;
+    }
     DesktopScreen screen(*window, services, options, lines);
-    if (!options.scriptPath.empty()) return playScript(options, game, world, screen, err);
-    DesktopLoop(world, screen).run();
-    return 0;
+    int status = 0;
+    if (!options.scriptPath.empty()) status = playScript(options, game, world, seam, screen, err);
+    else DesktopLoop(world, screen, seam, recorder.get()).run();
+    if (recorder) {
+      recorder->finish(world);
+      if (!recording->ok()) err << "escape: " << recording->error() << "\n";
+    }
+    return status;
   } catch (const std::exception& e) {
     err << "escape: " << e.what() << "\n";
     return 1;

@@ -9,11 +9,13 @@
 #include <ostream>
 #include <string>
 
+#include "session/checkpoint.h"
 #include "sdl/desktop_options.h"
 
 namespace escape {
 
 class ComponentRegistry;
+class SessionSeam;
 class World;
 
 struct DesktopGame {
@@ -23,14 +25,19 @@ struct DesktopGame {
   std::map<std::string, std::string, std::less<>> settings;
   // The scene file loaded at start ("scene" is assets/scene.json).
   std::string scene = "scene";
-  // Plays the script at path against world, calling drawFrame after each of its frames, and
-  // returns the exit status (--script; null: the option is refused). Problems go to err.
-  std::function<int(World& world, const std::string& path, const std::function<void()>& drawFrame, std::ostream& err)>
+  // Plays the script at path against world through seam, calling drawFrame after each of its
+  // frames, and returns the exit status (--script; null: the option is refused). Problems go to err.
+  std::function<int(World& world, SessionSeam& seam, const std::string& path, const std::function<void()>& drawFrame,
+                    std::ostream& err)>
       runScript;
+  // The game's main and sub-state, for a recording's checkpoints (null: both 0).
+  std::function<GameStates(World&)> gameStates;
 };
 
-// Opens the window and plays until the player closes it or the game quits; returns the exit
-// status (0; 1 when the window or the scene cannot be made) and writes problems to err.
+// Opens the window and plays until the player closes it or the game quits (recording the session
+// with --record), or plays the script of --script or the recording of --replay; returns the exit
+// status (0; 1 when the window or the scene cannot be made, a script line failed or a replay
+// differed; 2 for a script or recording that cannot be read) and writes problems to err.
 int runDesktop(const DesktopOptions& options, const DesktopGame& game, std::ostream& err);
 
 }  // namespace escape

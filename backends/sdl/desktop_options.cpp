@@ -57,7 +57,8 @@ std::variant<DesktopOptions, std::string> parseDesktopOptions(int argc, const ch
       value = a.substr(eq + 1);
       inlineValue = true;
     }
-    if (name != "--data-host" && name != "--assets" && name != "--save" && name != "--script" && name != "--shots") {
+    if (name != "--data-host" && name != "--assets" && name != "--save" && name != "--script" && name != "--shots" &&
+        name != "--seed" && name != "--record" && name != "--replay") {
       if (a.rfind("-", 0) == 0) return "unknown option " + quote(a);
       return "unexpected argument " + quote(a) + " (escape takes options only)";
     }
@@ -75,10 +76,22 @@ std::variant<DesktopOptions, std::string> parseDesktopOptions(int argc, const ch
       o.scriptPath = value;
     } else if (name == "--shots") {
       o.shotsDir = value;
+    } else if (name == "--seed") {
+      std::uint64_t seed = 0;
+      auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
+      if (ec != std::errc() || end != value.data() + value.size() || !isDigit(value.front()))
+        return "--seed: expected an unsigned integer N (0 to 18446744073709551615), got " + quote(value);
+      o.seed = seed;
+    } else if (name == "--record") {
+      o.recordPath = value;
+    } else if (name == "--replay") {
+      o.replayPath = value;
     } else {
       o.savePath = value;
     }
   }
+  if (!o.replayPath.empty() && (!o.scriptPath.empty() || !o.recordPath.empty()))
+    return "--replay plays a recording alone (not with --script or --record)";
   return o;
 }
 
@@ -98,6 +111,13 @@ std::string desktopHelpText() {
          "  --shots DIR            folder for the script's `screenshot NAME` (default ./shots): NAME.png,\n"
          "                         the window's picture at its size, as escape-headless draws it\n"
          "  --verbose              print a line for every sound the game starts too\n"
+         "  --seed N               seed of the random numbers (default: 1 with --script, as for\n"
+         "                         escape-headless, so the run is the same; else the system's)\n"
+         "  --record FILE          record the session to FILE as it is played (written as it goes,\n"
+         "                         flushed every second); escape-headless --replay FILE replays it\n"
+         "  --replay FILE          play a recording (of any target) in the window at its own pace,\n"
+         "                         checking every checkpoint; exit 0 when all matched, 1 at the first\n"
+         "                         difference (\"frame N: ...\"), 2 when the file cannot be read\n"
          "  --help, -h             this help\n";
 }
 

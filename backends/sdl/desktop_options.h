@@ -1,5 +1,7 @@
 #pragma once
 // The command line of escape, the desktop game.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -18,6 +20,13 @@ struct DesktopOptions {
   std::string scriptPath;
   // Where the script's `screenshot NAME` writes NAME.png (made when the script takes one).
   std::string shotsDir = "shots";
+  // Seed of the random numbers (--seed); none: a script's run takes 1, as escape-headless does,
+  // and the player's game one from the system.
+  std::optional<std::uint64_t> seed;
+  // Where the session is recorded as it is played (--record); empty: nowhere.
+  std::string recordPath;
+  // A recording to play in the window instead of the player's game (--replay).
+  std::string replayPath;
   // The window's first size, in window coordinates.
   int windowWidth = 450, windowHeight = 800;
   // --verbose: print a line for every clip the game starts too.

@@ -98,7 +98,9 @@ void DrawListRenderer::drawFill(const DrawItem& item) {
 
 void DrawListRenderer::draw(const DrawList& list, const std::vector<AdOnScreen>& ads) {
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  // A replay draws at its recording's screen size, which SDL scales to the window.
+  SDL_RenderGetLogicalSize(renderer_, &w, &h);
+  if (w <= 0 || h <= 0) SDL_GetRendererOutputSize(renderer_, &w, &h);
   pictures_.beginFrame();
   texts_.beginFrame();
 

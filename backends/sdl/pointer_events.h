@@ -1,5 +1,6 @@
 #pragma once
-// Turns SDL's mouse and touch-screen events into one finger's gestures on an AdTouchRouter:
+// Turns SDL's mouse and touch-screen events into one finger's gestures on a FingerInput (the
+// session's seam in front of the ad touch router):
 // left button down = press, motion while down = move, up = release; a drag that leaves the
 // window ends there, as a release on the edge it crossed. Touch-screen fingers work the same
 // way (the first finger down only, in window pixels). Mouse events that SDL makes up from
@@ -7,7 +8,7 @@
 #include <SDL.h>
 
 #include "platform/math.h"
-#include "platform/ad_touch_router.h"
+#include "platform/finger_input.h"
 #include "sdl/window_metrics.h"
 
 namespace escape {
@@ -15,7 +16,7 @@ namespace escape {
 class PointerEvents {
  public:
   // router must outlive this.
-  explicit PointerEvents(AdTouchRouter& router) : router_(router) {}
+  explicit PointerEvents(FingerInput& router) : router_(router) {}
 
   // Feeds event to the router when it is a pointer event or the pointer leaving the window;
   // other events are ignored. window is the window's size now.
@@ -29,7 +30,7 @@ class PointerEvents {
   void moveTo(Vec2 p, const WindowMetrics& window);
   void end(Vec2 p, const WindowMetrics& window);
 
-  AdTouchRouter& router_;
+  FingerInput& router_;
   Device device_ = Device::None;
   SDL_FingerID finger_ = 0;
   bool leftWindow_ = false;  // the gesture ended at the edge; the rest of it is ignored

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/touch_target.h"
+#include "session/checkpoint.h"
 
 namespace escape {
 
@@ -27,6 +28,8 @@ struct WebGame {
   std::function<WebProbe(World&)> makeProbe;
   // Build settings handed to the world by name; "data_host" is the page's own host.
   std::map<std::string, std::string, std::less<>> settings;
+  // The game's main and sub-state, for a recording's checkpoints (null: both 0).
+  std::function<GameStates(World&)> gameStates;
 };
 
 // Builds the app and starts its frames; returns at once (the browser drives the frames from

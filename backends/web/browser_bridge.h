@@ -68,4 +68,12 @@ int escape_web_page_open(const char* url);
 void escape_web_page_share(const char* text, const char* link, const std::uint8_t* image, int size, const char* name);
 // Shows the closing screen and silences the page; the game has ended.
 void escape_web_page_closed();
+
+// ---- recording.js: sessions recorded and replayed
+// What the page's address asks for: 0 the player's game, 1 recorded (?record), 2 a recording
+// replayed (?replay=URL).
+int escape_web_recording_mode();
+// For app: shows the save button of a recording page, or fetches the recording to replay and
+// hands it to escape_web_replay_text.
+void escape_web_recording_attach(void* app);
 }

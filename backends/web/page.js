@@ -203,6 +203,12 @@ mergeInto(LibraryManager.library, {
         // Draws the frame the canvas shows again, whole (the canvas is drawn in parts: a test
         // compares the two).
         repaint: function() { EscapeCanvas.repaint(); },
+        // The session recorded so far as text (the page's address has ?record), else null.
+        recording: function() { return EscapeRecording.text(EscapePage.app); },
+        // How the replay of ?replay=URL goes: {status: "waiting", "running", "matched",
+        // "differed" or "unreadable", message, note, frame, checkpoints}; null when the page
+        // does not replay.
+        replay: function() { return EscapeRecording.replay(EscapePage.app); },
         // The game's main_state, or null before the game's hub exists.
         state: function() {
           var sp = stackSave();
@@ -217,7 +223,7 @@ mergeInto(LibraryManager.library, {
       Object.defineProperty(window, 'escape', {value: Object.freeze(hook), writable: false, configurable: false});
     }
   },
-  $EscapePage__deps: ['$EscapeAudio', '$EscapeCanvas', '$EscapeStrings', 'escape_web_frame', 'escape_web_resize', 'escape_web_touch',
+  $EscapePage__deps: ['$EscapeAudio', '$EscapeCanvas', '$EscapeStrings', '$EscapeRecording', 'escape_web_frame', 'escape_web_resize', 'escape_web_touch',
                       'escape_web_visibility', 'escape_web_locate', 'escape_web_state'],
 
   escape_web_page_attach__deps: ['$EscapePage'],

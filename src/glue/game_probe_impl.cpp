@@ -120,4 +120,9 @@ class Probe : public GameProbe {
 
 std::unique_ptr<GameProbe> makeGameProbe(World& world) { return std::make_unique<Probe>(world); }
 
+GameStates gameStatesOf(World& world) {
+  const auto& s = MainProcessCode::statics(world);
+  return {s.main_state, s.sub_state};
+}
+
 }  // namespace escape

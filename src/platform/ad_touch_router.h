@@ -22,12 +22,13 @@
 #include <vector>
 
 #include "ads.h"
+#include "finger_input.h"
 #include "math.h"
 #include "touch_input.h"
 
 namespace escape {
 
-class AdTouchRouter {
+class AdTouchRouter : public FingerInput {
  public:
   static constexpr std::size_t kMaxWaiting = 64;
 
@@ -35,13 +36,13 @@ class AdTouchRouter {
   explicit AdTouchRouter(AdService& ads) : ads_(ads) {}
 
   // The finger goes down at p.
-  void press(Vec2 p) { push(Phase::Press, p); }
+  void press(Vec2 p) override { push(Phase::Press, p); }
   // The finger moves to p.
-  void move(Vec2 p) { push(Phase::Move, p); }
+  void move(Vec2 p) override { push(Phase::Move, p); }
   // The finger lifts at p and the gesture ends.
-  void release(Vec2 p) { push(Phase::Release, p); }
+  void release(Vec2 p) override { push(Phase::Release, p); }
   // The gesture is broken off (the window or page went away); the game sees it cancelled.
-  void cancel() { push(Phase::Cancel, {}); }
+  void cancel() override { push(Phase::Cancel, {}); }
 
   // The world's touches for the next frame: routes one waiting event against the ads now on
   // screen and reports the game's finger as FingerFeed does.

@@ -53,7 +53,7 @@ TEST(Options, ReadsEveryOption) {
       {{"--seed=18446744073709551615", "s"}, [](Options& o) { o.seed = 18446744073709551615ull; }},
       {{"--transcript", "-", "s"}, [](Options& o) { o.transcriptPath = "-"; }},
       {{"s", "--transcript", "out.jsonl"}, [](Options& o) { o.transcriptPath = "out.jsonl"; }},
-      {{"--shots", "build/shots", "s"}, [](Options& o) { o.shotsDir = "build/shots"; }},
+      {{"--shots", "build/shots", "s"}, [](Options& o) { o.shotsDir = "build/shots", o.shotsGiven = true; }},
       {{"--screen", "1080x1920", "s"}, [](Options& o) { o.screenWidth = 1080, o.screenHeight = 1920; }},
       {{"--screen=1x16384", "s"}, [](Options& o) { o.screenWidth = 1, o.screenHeight = 16384; }},
       {{"--assets", "assets", "s"}, [](Options& o) { o.assetsDir = "assets"; }},

@@ -49,6 +49,18 @@ TEST(DesktopOptions, ValuesOverrideTheDefaults) {
          o.verbose = true;
          o.savePath = "p";
        })},
+      {{"--seed", "0"}, with([](auto& o) { o.seed = 0; })},
+      {{"--seed=18446744073709551615", "--script", "s"},
+       with([](auto& o) {
+         o.seed = 18446744073709551615ull;
+         o.scriptPath = "s";
+       })},
+      {{"--record", "session.rec", "--script", "s"},
+       with([](auto& o) {
+         o.recordPath = "session.rec";
+         o.scriptPath = "s";
+       })},
+      {{"--replay=session.rec"}, with([](auto& o) { o.replayPath = "session.rec"; })},
       {{"--bogus", "--help"}, with([](auto& o) { o.help = true; })},
   };
   for (const auto& c : cases) {
@@ -71,6 +83,12 @@ TEST(DesktopOptions, MistakesNameTheOptionAndTheValue) {
       {{"--assets="}, "--assets: the value must not be empty"},
       {{"--fullscreen"}, "unknown option \"--fullscreen\""},
       {{"script.txt"}, "unexpected argument \"script.txt\" (escape takes options only)"},
+      {{"--seed", "-1"}, "--seed: expected an unsigned integer N (0 to 18446744073709551615), got \"-1\""},
+      {{"--seed", "18446744073709551616"},
+       "--seed: expected an unsigned integer N (0 to 18446744073709551615), got \"18446744073709551616\""},
+      {{"--seed", "7x"}, "--seed: expected an unsigned integer N (0 to 18446744073709551615), got \"7x\""},
+      {{"--replay", "a.rec", "--script", "s"}, "--replay plays a recording alone (not with --script or --record)"},
+      {{"--replay", "a.rec", "--record", "b.rec"}, "--replay plays a recording alone (not with --script or --record)"},
   };
   for (const auto& c : cases) {
     auto r = parse(c.args);
@@ -81,7 +99,9 @@ TEST(DesktopOptions, MistakesNameTheOptionAndTheValue) {
 
 TEST(DesktopOptions, HelpNamesEveryOption) {
   const std::string help = desktopHelpText();
-  for (const char* o : {"--data-host", "--assets", "--save", "--script", "--shots", "--verbose", "--help"}) EXPECT_NE(help.find(o), std::string::npos) << o;
+  for (const char* o : {"--data-host", "--assets", "--save", "--script", "--shots", "--verbose", "--seed", "--record",
+                        "--replay", "--help"})
+    EXPECT_NE(help.find(o), std::string::npos) << o;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ad_touch_router.h"
 #include "platform/placeholder_ads.h"
 
 namespace escape {
