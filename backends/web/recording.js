@@ -95,7 +95,16 @@ mergeInto(LibraryManager.library, {
         _free(p);
       };
       var tooLarge = 'larger than ' + EscapeRecording.MAX_BYTES + ' bytes: not a recording this page takes';
-      fetch(url, {cache: 'no-store'}).then(function(response) {
+      // Only a recording beside the page: an address in a link must not make the game fetch from
+      // another site.
+      var target;
+      try { target = new URL(url, location.href); } catch (e) { target = null; }
+      if (!target || target.origin !== location.origin) {
+        hand('cannot fetch the recording ' + url + ': only a recording on this site (' + location.origin +
+             ') is replayed', false);
+        return;
+      }
+      fetch(target.href, {cache: 'no-store', credentials: 'same-origin'}).then(function(response) {
         if (!response.ok) throw new Error('HTTP ' + response.status + ' from ' + response.url);
         if (Number(response.headers.get('content-length') || 0) > EscapeRecording.MAX_BYTES) throw new Error(tooLarge);
         return response.text();

@@ -137,3 +137,20 @@ test('a recording escape-headless made from a script replays in Chromium, every 
   assert.equal(await page.evaluate(() => window.escape.recording()), null, 'a replay records nothing');
   assert.deepEqual(problems, []);
 });
+
+test('a replay address on another site is refused before anything is fetched', async () => {
+  const asked = [];
+  await page.route('http://elsewhere.invalid/**', (route) => {
+    asked.push(route.request().url());
+    return route.fulfill({status: 200, body: 'escape-recording 1\n'});
+  });
+  await page.goto(server.origin + '/?replay=' + encodeURIComponent('http://elsewhere.invalid/session.rec'));
+  await page.waitForFunction(() => {
+    const r = window.escape && window.escape.replay();
+    return r && r.status !== 'waiting' && r.status !== 'running';
+  }, null, {timeout: 20000, polling: 100});
+  const result = await page.evaluate(() => window.escape.replay());
+  assert.notEqual(result.status, 'matched');
+  assert.match(result.message, /only a recording on this site/);
+  assert.deepEqual(asked, [], 'the page asked the other site');
+});
