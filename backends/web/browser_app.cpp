@@ -94,6 +94,7 @@ class WebApp {
     journal_.setKeepEntries(false);
     world_ = std::make_unique<World>(config, services);
     world_->log().setKeepLines(false);
+    http_.setLog([this](const std::string& line) { world_->log().write(line); });
     store_ = std::make_unique<RecordStore>(slot_, world_->log());
     world_->setStore(store_.get());
     if (game.registerComponents) game.registerComponents(world_->registry());
@@ -119,7 +120,22 @@ class WebApp {
       stopped_ = true;
       return -1;
     }
-    return pacer_.next(drew, touches_.gameGesture() || touches_.waiting() > 0);
+    if (drew && !loadingShown_) {
+      loadingShown_ = true;
+      escape_web_site_loading();
+    }
+    // Until the title is up, and while a download is under way, the game keeps the display's
+    // pace: the loading screen's wait ends on time, and the frame that finds the data document
+    // in and the ones that act on it come at once, not at a resting game's few a second.
+    const bool busy = touches_.gameGesture() || touches_.waiting() > 0 || http_.inFlight() > 0 || !titleUp_;
+    const double wait = pacer_.next(drew, busy);
+    // The title up and standing still (its fade over) for as long as a game takes to rest.
+    if (!titleUp_ && probe_.titleUp && probe_.titleUp()) titleStill_ = drew ? 0 : titleStill_ + 1;
+    if (!titleUp_ && titleStill_ >= FramePacer::kStillFramesToRest) {
+      titleUp_ = true;
+      escape_web_site_title_up();
+    }
+    return wait;
   }
 
   // The page's size in CSS pixels and its device pixel ratio, when they change.
@@ -184,6 +200,8 @@ class WebApp {
   FramePacer pacer_;
   double last_ = 0;
   bool hidden_ = false, stopped_ = false;
+  bool loadingShown_ = false, titleUp_ = false;  // the page was told (site.js)
+  int titleStill_ = 0;                           // still frames in a row on the title, until told
   std::string answer_;
 };
 

@@ -81,7 +81,7 @@ mergeInto(LibraryManager.library, {
         };
         EscapeCanvas.images.set(path, entry);
         // Setting src starts a request, which costs a frame more than the frame has to give.
-        EscapeCanvas.toLoad.push({img: entry.img, src: 'assets/' + path});
+        EscapeCanvas.toLoad.push({img: entry.img, src: EscapeSite.url('assets/' + path)});
         if (EscapeCanvas.toLoad.length === 1) setTimeout(EscapeCanvas.startLoads, 0);
       }
       entry.used = true;
@@ -724,6 +724,7 @@ mergeInto(LibraryManager.library, {
   },
 
   // Emscripten copies this object's plain values as JSON, so its maps are made here.
+  $EscapeCanvas__deps: ['$EscapeSite'],
   $EscapeCanvas__postset: 'EscapeCanvas.images = new Map(); EscapeCanvas.rasters = new Map(); ' +
                           'EscapeCanvas.lastSize = new Map(); EscapeCanvas.latest = new Map(); EscapeCanvas.pending = new Map(); ' +
                           'EscapeCanvas.layouts = new Map();',
