@@ -269,12 +269,13 @@ mergeInto(LibraryManager.library, {
     },
 
     // A sprite or a fill: the picture in its rectangle, mirrored, tinted, faded, clipped. False
-    // when it has no bitmap yet (made right after the frame).
+    // when it has no bitmap yet (made right after the frame), null while it loads (drawn when
+    // it has loaded).
     drawPicture: function(ctx, it, path) {
       if (it.w === 0 || it.h === 0) return true;
       var w = Math.abs(it.w), h = Math.abs(it.h);
       var img = EscapeCanvas.image(path, {w: w, h: h, r: it.r, g: it.g, b: it.b});
-      if (!img) return true;  // drawn when it loads
+      if (!img) return EscapeCanvas.images.get(path).failed ? true : null;
       var alpha = Math.min(1, Math.max(0, it.a));
       var bordered = it.border[0] > 0 || it.border[1] > 0 || it.border[2] > 0 || it.border[3] > 0;
       if (it.kind === 0 && (it.flags & 3) === 0 && !bordered) {  // most sprites: no state to keep
@@ -702,12 +703,20 @@ mergeInto(LibraryManager.library, {
         ctx.clip();
         ctx.fillStyle = EscapeCanvas.css(fr.clear[0], fr.clear[1], fr.clear[2], 1);
         ctx.fillRect(vx, vy, vw, vh);
+        // What lies over a picture not drawn yet waits for it: a popup's text never shows
+        // before its card.
+        var waiting = [];
         for (var j = 0; j < fr.items.length; j++) {
           if (!EscapeCanvas.overlaps(boxes[j], region)) continue;
+          if (waiting.length && waiting.some(function(box) { return EscapeCanvas.overlaps(boxes[j], box); })) {
+            EscapeCanvas.deferred(boxes[j]);
+            continue;
+          }
           var item = fr.items[j];
           var drawn = item.kind === 1 ? EscapeCanvas.drawText(ctx, item, texts[j], EscapeCanvas.textBlock(ctx, item, texts[j]))
                                       : EscapeCanvas.drawPicture(ctx, item, texts[j]);
-          if (!drawn) EscapeCanvas.deferred(boxes[j]);
+          if (drawn !== true && item.kind !== 1 && boxes[j]) waiting.push(boxes[j]);
+          if (drawn === false) EscapeCanvas.deferred(boxes[j]);
         }
         ctx.restore();
       }
