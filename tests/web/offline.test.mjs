@@ -7,13 +7,16 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, cpSync, mkdtempSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { STATE_INTRO, STATE_RESOURCE, STATE_STAGE, STATE_PLAY, STATE_SUCCESS, launchPhone, player, root, serve,
          site } from './browser.mjs';
 
 const REPEAT_REQUESTS = 3, REPEAT_BYTES = 10 * 1000;  // a repeat visit, before the title
+const KEPT_LINE = /^escape: the whole game is kept for offline play \(build [0-9a-f]+\)$/;
+// A picture of the last stage, away while the first visit fills the store: the fill stops there.
+const AWAY = 'assets/stages/15/room_right.svg';
 const STORED_LINE = /^offline: the network cannot be reached; playing on the copy of \S+\/Nokari\/php\/dataJson\.txt stored \d{4}-\d\d-\d\d \d\d:\d\d UTC$/;
 
 let folder, server, browser, context, page, game;
@@ -82,11 +85,11 @@ after(async () => {
   if (folder) rmSync(folder, {recursive: true, force: true});
 });
 
-test('a first visit online reaches the title, is installable, and keeps the whole game', async () => {
+test('a first visit online reaches the title and is installable; its store is filled from the next start on where it stopped', async () => {
+  renameSync(path.join(folder, AWAY), path.join(folder, AWAY + '.away'));
   await page.goto(server.origin + '/');
   await page.waitForFunction(() => window.escape && window.escape.state !== undefined, null, {timeout: 20000});
   await game.waitForState(STATE_INTRO, 30);
-  await waitForLine(/^escape: the whole game is kept for offline play \(build [0-9a-f]+\)$/, 60);
   const cdp = await context.newCDPSession(page);
   const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
   assert.deepEqual(installabilityErrors, [], 'Chromium finds the game not installable');
@@ -94,12 +97,27 @@ test('a first visit online reaches the title, is installable, and keeps the whol
   assert.equal(manifest.name, '夜逃げ大作戦');
   assert.equal(manifest.lang, 'ja');
   assert.ok(manifest.icons.some((i) => i.purpose === 'maskable') && manifest.icons.some((i) => i.sizes === '192x192'));
-  // One store of this build holding every file of it, and the copy of the data document.
+  // The fill stops at the file the server does not have, quietly.
   const built = siteOf(folder);
-  assert.deepEqual((await storeNames()).sort(), ['escape-build-' + built.version, 'escape-document']);
-  const held = await page.evaluate((name) => caches.open(name).then((c) => c.keys()).then((k) => k.length),
-                                   'escape-build-' + built.version);
-  assert.equal(held, Object.keys(built.files).length);
+  const store = 'escape-build-' + built.version;
+  const held = () => page.evaluate((name) => caches.open(name).then((c) => c.keys()).then((k) => k.length), store);
+  let count = -1, end = Date.now() + 60000;
+  while (Date.now() < end) {  // until the fill has stopped
+    await page.waitForTimeout(1000);
+    const now = await held();
+    if (now === count && now > 0) break;
+    count = now;
+  }
+  assert.ok((await held()) < Object.keys(built.files).length, 'the store was filled without the missing file');
+  assert.equal(lines.filter((l) => KEPT_LINE.test(l)).length, 0);
+  assert.deepEqual(problems, []);
+  // The next start goes on: one store of this build holding every file, and the data document.
+  renameSync(path.join(folder, AWAY + '.away'), path.join(folder, AWAY));
+  await start();
+  await game.waitForState(STATE_INTRO, 30);
+  await waitForLine(KEPT_LINE, 60);
+  assert.equal(await held(), Object.keys(built.files).length);
+  assert.deepEqual((await storeNames()).sort(), [store, 'escape-document']);
   assert.deepEqual(problems, []);
 });
 
