@@ -31,7 +31,7 @@ BENCH_PACKAGES=(xvfb)
 
 # The browser build and its test in Chromium (./run.sh web, web-test and test only).
 WEB_PACKAGES=(emscripten brotli)
-WEB_TEST_PACKAGES=(emscripten chromium chromium-driver)
+WEB_TEST_PACKAGES=(emscripten chromium chromium-driver openssl)  # openssl: the https test's certificate
 
 # setup [more packages...]: installs what is missing of PACKAGES and the packages named.
 setup() {

@@ -13,19 +13,21 @@ export const site = process.env.ESCAPE_SITE || path.join(root, 'build-web/site')
 export const webBin = process.env.ESCAPE_WEB_BIN || path.join(root, 'build-web/bin');
 const browserBin = process.env.CHROMIUM || '/usr/bin/chromium';
 
-// Serves folder with escape-server on a free port; resolves with {origin, stop, log}: log() is
-// every request the server has answered so far, one "METHOD /path STATUS BYTES" line each.
-export function serve(folder) {
+// Serves folder with escape-server on a free port (extraArgs: more of its options, such as
+// --cert and --key); resolves with {origin, stop, log}: log() is every request the server has
+// answered so far, one "METHOD /path STATUS BYTES" line each.
+export function serve(folder, extraArgs = []) {
   return new Promise((resolve, reject) => {
     for (const p of [serverBin, folder]) if (!existsSync(p)) return reject(new Error(`missing ${p} (run ./run.sh web first)`));
-    const server = spawn(serverBin, ['--host', '127.0.0.1', '--port', '0', '--root', folder], {stdio: ['ignore', 'pipe', 'pipe']});
+    const server = spawn(serverBin, ['--host', '127.0.0.1', '--port', '0', '--root', folder, ...extraArgs],
+                         {stdio: ['ignore', 'pipe', 'pipe']});
     let out = '';
     const timer = setTimeout(() => reject(new Error(`escape-server did not start: ${out}`)), 10000);
     let answered = '';  // standard output alone: the request lines
     server.stdout.on('data', (chunk) => {
       out += chunk;
       answered += chunk;
-      const m = /at (http:\/\/[0-9.]+:[0-9]+)\//.exec(out);
+      const m = /at (https?:\/\/[0-9.]+:[0-9]+)\//.exec(out);
       if (m) {
         clearTimeout(timer);
         resolve({origin: m[1], stop: () => server.kill('SIGTERM'),
