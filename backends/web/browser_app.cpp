@@ -124,10 +124,14 @@ class WebApp {
       loadingShown_ = true;
       escape_web_site_loading();
     }
-    // Until the title is up, and while a download is under way, the game keeps the display's
-    // pace: the loading screen's wait ends on time, and the frame that finds the data document
-    // in and the ones that act on it come at once, not at a resting game's few a second.
-    const bool busy = touches_.gameGesture() || touches_.waiting() > 0 || http_.inFlight() > 0 || !titleUp_;
+    // Until the first download is over (the data document: in, or failed), and while any is
+    // under way, the game keeps the display's pace: the loading screen's wait ends on time, and
+    // the frame that finds the document in and the ones that act on it come at once, not at a
+    // resting game's few a second.
+    const int downloads = http_.inFlight();
+    if (downloads > 0) downloading_ = true;
+    else if (downloading_) startedUp_ = true;
+    const bool busy = touches_.gameGesture() || touches_.waiting() > 0 || downloads > 0 || !(startedUp_ || titleUp_);
     const double wait = pacer_.next(drew, busy);
     // The title up and standing still (its fade over) for as long as a game takes to rest.
     if (!titleUp_ && probe_.titleUp && probe_.titleUp()) titleStill_ = drew ? 0 : titleStill_ + 1;
@@ -201,6 +205,7 @@ class WebApp {
   double last_ = 0;
   bool hidden_ = false, stopped_ = false;
   bool loadingShown_ = false, titleUp_ = false;  // the page was told (site.js)
+  bool downloading_ = false, startedUp_ = false;  // the first download began; it is over
   int titleStill_ = 0;                           // still frames in a row on the title, until told
   std::string answer_;
 };

@@ -51,12 +51,17 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  // The loading screen is up: the title's pictures come while it waits, and the web app
-  // manifest is linked (read by a browser that offers to install the game, with an icon).
-  escape_web_site_loading__deps: ['$EscapeSite'],
+  // The loading screen is up: while it waits, the title's pictures come and the audio context
+  // is made (its making holds the main thread for tens of milliseconds on a phone: not in the
+  // title's first frame, which starts its music), and the web app manifest is linked (read by a
+  // browser that offers to install the game, with an icon).
+  escape_web_site_loading__deps: ['$EscapeSite', '$EscapeAudio'],
   escape_web_site_loading: function() {
     // After the loading screen's own picture has taken one of the browser's few connections.
-    if (window.EscapeBuild) setTimeout(function() { EscapeSite.fetchAhead(window.EscapeBuild.warm); }, 250);
+    setTimeout(function() {
+      if (window.EscapeBuild) EscapeSite.fetchAhead(window.EscapeBuild.warm);
+      EscapeAudio.context();
+    }, 250);
     if (!document.querySelector('link[rel="manifest"]')) {
       var link = document.createElement('link');
       link.rel = 'manifest';
