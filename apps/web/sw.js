@@ -34,7 +34,12 @@ const DOCUMENT_KEY = new URL('/' + SITE.data, scope).href;
 // or null for any other address.
 function sitePath(url) {
   if (url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname)) return null;
-  const path = decodeURIComponent(url.pathname.slice(scope.pathname.length)) || 'index.html';
+  let path;
+  try {
+    path = decodeURIComponent(url.pathname.slice(scope.pathname.length)) || 'index.html';
+  } catch (e) {
+    return null;  // a malformed escape: no file of the site
+  }
   return Object.prototype.hasOwnProperty.call(SITE.files, path) ? path : null;
 }
 
@@ -105,8 +110,9 @@ self.addEventListener('activate', (event) => {
   })());
 });
 
-// The rest of the site into the store, a few files at a time; resolves with the number of files
-// stored, stopping quietly at the first the network does not give.
+// The rest of the site into the store, a few files at a time, after a first copy of the data
+// document; resolves with whether the store holds the whole build, stopping quietly at the
+// first file the network does not give.
 let filling = null;
 function fill() {
   if (filling) return filling;
