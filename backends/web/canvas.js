@@ -703,16 +703,16 @@ mergeInto(LibraryManager.library, {
         ctx.clip();
         ctx.fillStyle = EscapeCanvas.css(fr.clear[0], fr.clear[1], fr.clear[2], 1);
         ctx.fillRect(vx, vy, vw, vh);
-        // What lies over a picture not drawn yet waits for it: a popup's text never shows
-        // before its card.
+        // A text over a picture not drawn yet waits for it: a popup's text never shows before
+        // its card.
         var waiting = [];
         for (var j = 0; j < fr.items.length; j++) {
           if (!EscapeCanvas.overlaps(boxes[j], region)) continue;
-          if (waiting.length && waiting.some(function(box) { return EscapeCanvas.overlaps(boxes[j], box); })) {
+          var item = fr.items[j];
+          if (item.kind === 1 && waiting.length && waiting.some(function(box) { return EscapeCanvas.overlaps(boxes[j], box); })) {
             EscapeCanvas.deferred(boxes[j]);
             continue;
           }
-          var item = fr.items[j];
           var drawn = item.kind === 1 ? EscapeCanvas.drawText(ctx, item, texts[j], EscapeCanvas.textBlock(ctx, item, texts[j]))
                                       : EscapeCanvas.drawPicture(ctx, item, texts[j]);
           if (drawn !== true && item.kind !== 1 && boxes[j]) waiting.push(boxes[j]);
