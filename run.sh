@@ -7,7 +7,8 @@
 #   ./run.sh soak    the long robustness runs (random touches, saving games killed)
 #   ./run.sh bench   benchmarks: frame, screen change, data document, start-up, memory
 #   ./run.sh fuzz    the data document reader, the record loader and the recordings' reader under libFuzzer (clang)
-#   ./run.sh web     the browser build, served with its data at http://127.0.0.1:8642/ (--host 0.0.0.0: to a phone)
+#   ./run.sh web     the browser build, served with its data at http://127.0.0.1:8642/ (--host 0.0.0.0: to a phone,
+#                    --cert FILE --key FILE: over https, which a phone needs to keep the game offline)
 #   ./run.sh web-test  the browser build played in Chromium on a phone's touch screen
 #   ./run.sh shots [DIR]  every screens script played: its screenshots and a contact sheet per stage in DIR
 set -euo pipefail
@@ -19,7 +20,7 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev sqlite3 libcpp-httplib-dev
+  nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev sqlite3 libcpp-httplib-dev libssl-dev
   clang libclang-rt-14-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev fonts-noto-cjk
   xvfb  # the desktop share test's own X server
@@ -31,7 +32,7 @@ BENCH_PACKAGES=(xvfb)
 
 # The browser build and its test in Chromium (./run.sh web, web-test and test only).
 WEB_PACKAGES=(emscripten brotli)
-WEB_TEST_PACKAGES=(emscripten chromium chromium-driver)
+WEB_TEST_PACKAGES=(emscripten chromium chromium-driver openssl)  # openssl: the https test's certificate
 
 # setup [more packages...]: installs what is missing of PACKAGES and the packages named.
 setup() {
@@ -263,20 +264,25 @@ case "$cmd" in
       setup "${WEB_PACKAGES[@]}"
       build_server
       build_web
-      host=127.0.0.1
+      host=127.0.0.1 scheme=http
       for ((i = 0; i < ${#args[@]}; i++)); do
         case "${args[$i]}" in
           --host) host=${args[$((i + 1))]:-$host} ;;
           --host=*) host=${args[$i]#--host=} ;;
+          --cert) scheme=https ;;
         esac
       done
       echo
       echo "No display here, so the game is served for a browser instead of opened in a window."
       if [ "$host" = 0.0.0.0 ]; then
-        echo "Open http://<this machine's address>:$port/ on a phone on this network, held upright"
+        echo "Open $scheme://<this machine's address>:$port/ on a phone on this network, held upright"
         echo "(this machine's addresses: $(hostname -I 2>/dev/null | tr -s ' ' | sed 's/ $//'))."
+        if [ "$scheme" = http ]; then
+          echo "Over plain http the phone plays online only; with --cert FILE --key FILE (README) it can"
+          echo "keep the game and play it offline."
+        fi
       else
-        echo "Open http://$host:$port/ in a browser (a phone-sized window plays best)."
+        echo "Open $scheme://$host:$port/ in a browser (a phone-sized window plays best)."
       fi
       echo "Ctrl-C stops the server."
       echo
@@ -296,7 +302,7 @@ case "$cmd" in
     build/bin/escape --data-host "127.0.0.1:$port" "${args[@]}"
     ;;
   *)
-    sed -n '2,10p' "$0"
+    sed -n '2,12p' "$0"
     exit 2
     ;;
 esac

@@ -15,16 +15,19 @@
 #include <thread>
 
 #include "native/static_server.h"
+#include "tls_front.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: escape-server [--host H] [--port P] [--root DIR]\n"
+    "usage: escape-server [--host H] [--port P] [--root DIR] [--cert FILE --key FILE]\n"
     "Serves the files under DIR over HTTP (GET and HEAD) until SIGINT or SIGTERM.\n"
-    "  --host H    address to listen on (default 127.0.0.1)\n"
-    "  --port P    port to listen on, 0 for any free one (default 8642)\n"
-    "  --root DIR  folder to serve (default " ESCAPE_SERVER_ROOT ")\n"
-    "  --help      this text\n"
+    "  --host H     address to listen on (default 127.0.0.1)\n"
+    "  --port P     port to listen on, 0 for any free one (default 8642)\n"
+    "  --root DIR   folder to serve (default " ESCAPE_SERVER_ROOT ")\n"
+    "  --cert FILE  serve HTTPS with this certificate chain (PEM) instead of HTTP\n"
+    "  --key FILE   the certificate's private key (PEM)\n"
+    "  --help       this text\n"
     "FILE.br or FILE.gz beside a file is sent in its place to clients that accept that encoding.\n"
     "One line per request goes to standard output: METHOD /path STATUS BYTES.\n";
 
@@ -33,6 +36,7 @@ struct ServerArgs {
   std::string host = "127.0.0.1";
   int port = 8642;
   std::filesystem::path root = ESCAPE_SERVER_ROOT;
+  std::string cert, key;  // both or neither: HTTPS with them
   bool help = false;
 };
 
@@ -45,7 +49,7 @@ ServerArgs parseArgs(int argc, char** argv) {
       args.help = true;
       continue;
     }
-    if (option != "--host" && option != "--port" && option != "--root") {
+    if (option != "--host" && option != "--port" && option != "--root" && option != "--cert" && option != "--key") {
       throw std::invalid_argument("unknown option: " + std::string(option));
     }
     if (i + 1 >= argc) throw std::invalid_argument(std::string(option) + " needs a value");
@@ -61,9 +65,15 @@ ServerArgs parseArgs(int argc, char** argv) {
                                     std::string(value) + "'");
       }
       args.port = port;
+    } else if (option == "--cert" || option == "--key") {
+      if (value.empty()) throw std::invalid_argument(std::string(option) + " needs a file");
+      (option == "--cert" ? args.cert : args.key) = value;
     } else {
       args.root = value;
     }
+  }
+  if (args.cert.empty() != args.key.empty()) {
+    throw std::invalid_argument(args.cert.empty() ? "--key needs --cert beside it" : "--cert needs --key beside it");
   }
   std::error_code error;
   if (!args.help && !std::filesystem::is_directory(args.root, error)) {
@@ -104,17 +114,28 @@ int main(int argc, char** argv) {
     std::cerr << "escape-server: open files are limited to " << files << "; fewer connections will be held\n";
   }
 
+  // With a certificate the plain server listens on this machine's loopback only, and the TLS
+  // front on the address asked for hands it each connection's requests.
   std::optional<escape::StaticServer> server;
+  std::optional<escape::TlsFront> tls;
+  const bool https = !args.cert.empty();
   try {
     server.emplace(args.root, std::cout, limits);
-    server->bind(args.host, args.port);
+    if (https) {
+      tls.emplace(args.cert, args.key);
+      server->bind("127.0.0.1", 0);
+      tls->bind(args.host, args.port);
+    } else {
+      server->bind(args.host, args.port);
+    }
   } catch (const std::exception& e) {
     std::cerr << "escape-server: " << e.what() << "\n";
     return 1;
   }
   const std::string host = args.host.find(':') == std::string::npos ? args.host : "[" + args.host + "]";
-  std::cout << "escape-server: serving " << server->root().string() << " at http://" << host << ":"
-            << server->port() << "/" << std::endl;
+  const std::string address =
+      std::string(https ? "https://" : "http://") + host + ":" + std::to_string(https ? tls->port() : server->port()) + "/";
+  std::cout << "escape-server: serving " << server->root().string() << " at " << address << std::endl;
 
   std::atomic<bool> finished{false};
   bool served = false;
@@ -122,14 +143,25 @@ int main(int argc, char** argv) {
     served = server->run();
     finished = true;
   });
+  std::thread front;
+  if (https) {
+    front = std::thread([&] {
+      tls->run(server->port(), std::cerr);
+      finished = true;
+    });
+  }
   while (!finished) {
     const timespec tick{0, 100'000'000};
     if (sigtimedwait(&stopSignals, nullptr, &tick) > 0) break;
   }
+  if (https) {
+    tls->stop();
+    front.join();
+  }
   server->stop();
   serving.join();
   if (!served) {
-    std::cerr << "escape-server: could not serve on http://" << host << ":" << server->port() << "/\n";
+    std::cerr << "escape-server: could not serve on " << address << "\n";
     return 1;
   }
   std::cout << "escape-server: stopped" << std::endl;

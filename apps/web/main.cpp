@@ -4,6 +4,7 @@
 
 #include "glue/game_components.h"
 #include "glue/game_probe_impl.h"
+#include "flow/main_process_code.h"
 #include "web/browser_app.h"
 
 int main() {
@@ -16,6 +17,7 @@ int main() {
     escape::WebProbe hooks;
     hooks.mainState = [probe] { return probe->mainState(); };
     hooks.slotPictures = [probe](int slot) -> const escape::GameObject* { return probe->slotPicture(slot); };
+    hooks.titleUp = [probe] { return probe->mainState() == escape::MainProcessCode::STATE_INTRO; };
     return hooks;
   };
   return escape::startWebApp(game) ? 0 : 1;

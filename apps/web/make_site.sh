@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # Lays out the folder that escape-server serves for the browser build, and reports its sizes.
 #   make_site.sh BIN_DIR SITE_DIR SOURCE_ROOT
-# SITE_DIR gets index.html, escape.js/.wasm/.data from BIN_DIR, the pictures and sounds of
-# assets/ (the JSON is inside escape.data) and a copy of server/ (the data document).
+# SITE_DIR gets index.html, the web app manifest and the service worker (sw.js), escape.js/.wasm/
+# .data from BIN_DIR, the pictures and sounds of assets/ (the JSON is inside escape.data) and a
+# copy of server/ (the data document); site_lists.mjs writes the build's version and files into
+# the page and the worker.
 # Every file that compresses gets FILE.gz beside it (gzip -9), and FILE.br too where brotli is
 # installed; escape-server sends a copy in the file's place to a browser that accepts it.
 set -euo pipefail
 bin=$1 site=$2 root=$3
 rm -rf "$site.new"
 mkdir -p "$site.new/assets"
-cp "$root/apps/web/index.html" "$site.new/"
+cp "$root/apps/web/index.html" "$root/apps/web/manifest.webmanifest" "$root/apps/web/sw.js" "$site.new/"
 cp "$bin/escape.js" "$bin/escape.wasm" "$bin/escape.data" "$site.new/"
 cp -R "$root/assets/." "$site.new/assets/"
 find "$site.new/assets" -name '*.json' -delete
 cp -R "$root/server/." "$site.new/"
+# The build's version and file list into the page and the service worker.
+node "$root/apps/web/site_lists.mjs" "$site.new" "$root/assets"
 
 # Compressed copies of the files that are not compressed already, kept only where they save
 # something. Written after the files, so never older than them (the server skips older copies).

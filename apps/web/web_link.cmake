@@ -37,7 +37,9 @@ if(ESCAPE_WEB_EXCEPTIONS)
 endif()
 # The site is laid out after each link: the page and its layout script count as inputs too.
 set_property(TARGET escape-web APPEND PROPERTY LINK_DEPENDS ${ESCAPE_WEB_JS_LIBRARIES} ${ESCAPE_WEB_JSON}
-             ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html ${CMAKE_CURRENT_SOURCE_DIR}/web/make_site.sh)
+             ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html ${CMAKE_CURRENT_SOURCE_DIR}/web/make_site.sh
+             ${CMAKE_CURRENT_SOURCE_DIR}/web/sw.js ${CMAKE_CURRENT_SOURCE_DIR}/web/manifest.webmanifest
+             ${CMAKE_CURRENT_SOURCE_DIR}/web/site_lists.mjs)
 
 # The served folder: the page, the build, the pictures and sounds, and a copy of server/ (the
 # data document), then the size report.

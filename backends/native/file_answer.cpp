@@ -45,7 +45,7 @@ Answer fileAnswer(const FileLookup& found, const std::string& path, const Reques
   Answer answer;
   // What a cache needs to tell this answer from the others the same path may get.
   addField(answer, "ETag", tag);
-  addField(answer, "Cache-Control", std::string(cacheControlFor(found.namedAs)));
+  addField(answer, "Cache-Control", std::string(cacheControlFor(found.namedAs, head.target)));
   if (copies.size() > 1) addField(answer, "Vary", "Accept-Encoding");
   const std::optional<std::string> ifNoneMatch = head.field("if-none-match");
   if (ifNoneMatch && matchesAnyTag(*ifNoneMatch, tag)) {

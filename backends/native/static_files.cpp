@@ -15,32 +15,32 @@ namespace fs = std::filesystem;
 struct KindByExtension {
   std::string_view extension;  // lower case, with the dot
   std::string_view type;
-  bool media;  // a picture or a sound: may be cached for a while
+  bool keepsName;  // has the same name in every build: checked again on every use
 };
 
 constexpr std::array kKinds{
-    KindByExtension{".html", "text/html; charset=utf-8", false},
-    KindByExtension{".htm", "text/html; charset=utf-8", false},
+    KindByExtension{".html", "text/html; charset=utf-8", true},
+    KindByExtension{".htm", "text/html; charset=utf-8", true},
     KindByExtension{".js", "text/javascript; charset=utf-8", false},
     KindByExtension{".mjs", "text/javascript; charset=utf-8", false},
     KindByExtension{".wasm", "application/wasm", false},
     KindByExtension{".json", "application/json", false},
-    KindByExtension{".txt", "text/plain; charset=utf-8", false},
+    KindByExtension{".txt", "text/plain; charset=utf-8", true},
     KindByExtension{".css", "text/css; charset=utf-8", false},
-    KindByExtension{".webmanifest", "application/manifest+json", false},
-    KindByExtension{".svg", "image/svg+xml", true},
-    KindByExtension{".png", "image/png", true},
-    KindByExtension{".jpg", "image/jpeg", true},
-    KindByExtension{".jpeg", "image/jpeg", true},
-    KindByExtension{".ico", "image/x-icon", true},
-    KindByExtension{".mp3", "audio/mpeg", true},
-    KindByExtension{".ogg", "audio/ogg", true},
-    KindByExtension{".wav", "audio/wav", true},
+    KindByExtension{".webmanifest", "application/manifest+json", true},
+    KindByExtension{".svg", "image/svg+xml", false},
+    KindByExtension{".png", "image/png", false},
+    KindByExtension{".jpg", "image/jpeg", false},
+    KindByExtension{".jpeg", "image/jpeg", false},
+    KindByExtension{".ico", "image/x-icon", false},
+    KindByExtension{".mp3", "audio/mpeg", false},
+    KindByExtension{".ogg", "audio/ogg", false},
+    KindByExtension{".wav", "audio/wav", false},
 };
 
 constexpr std::string_view kDefaultType = "application/octet-stream";
 constexpr std::string_view kRevalidate = "no-cache";
-constexpr std::string_view kMediaCaching = "max-age=600";
+constexpr std::string_view kOneBuild = "max-age=31536000, immutable";
 
 // The compressed copies looked for beside a file, in the order preferred on equal weights.
 struct CopyKind {
@@ -93,9 +93,25 @@ std::string_view contentTypeFor(const fs::path& file) {
   return kind ? kind->type : kDefaultType;
 }
 
-std::string_view cacheControlFor(const fs::path& file) {
+std::string_view cacheControlFor(const fs::path& file, std::string_view target) {
   const KindByExtension* kind = kindOf(file);
-  return kind && kind->media ? kMediaCaching : kRevalidate;
+  if (kind && kind->keepsName) return kRevalidate;
+  return namesBuild(target) ? kOneBuild : kRevalidate;
+}
+
+bool namesBuild(std::string_view target) {
+  const std::size_t question = target.find('?');
+  if (question == std::string_view::npos) return false;
+  std::string_view query = target.substr(question + 1);
+  query = query.substr(0, query.find('#'));
+  while (!query.empty()) {
+    const std::size_t amp = query.find('&');
+    const std::string_view parameter = query.substr(0, amp);
+    if (parameter.size() > 2 && parameter.substr(0, 2) == "v=") return true;
+    if (amp == std::string_view::npos) break;
+    query.remove_prefix(amp + 1);
+  }
+  return false;
 }
 
 FileLookup lookUpFile(const fs::path& root, const std::string& urlPath) {

@@ -17,11 +17,18 @@ namespace escape {
 // application/octet-stream when the extension is not one the game uses.
 std::string_view contentTypeFor(const std::filesystem::path& file);
 
-// The Cache-Control sent with a file. The names carry no version, so whatever a new build
-// replaces (the page, its script and module, the packed data, the data document, anything
-// unknown) is checked again on every use (no-cache; its entity tag makes that a 304); pictures
-// and sounds may be kept for a few minutes.
-std::string_view cacheControlFor(const std::filesystem::path& file);
+// The Cache-Control sent with a file, asked for by a request whose target is target. The
+// page, the service worker, the manifest and the data document keep their names from build to
+// build (and the page comes from the service worker's store once it is installed): they are
+// checked again on every use (no-cache; the entity tag makes that a 304). Every other file is
+// kept a year, unchanged, when the target names the build it comes from (a "v" query
+// parameter, "escape.wasm?v=1f3a..."): a new build is asked for under new addresses, so a page
+// never gets one build's script with another's pictures. Asked for without a build, a file is
+// checked again like the page.
+std::string_view cacheControlFor(const std::filesystem::path& file, std::string_view target);
+
+// Whether a request target's query names a build: a non-empty "v" parameter.
+bool namesBuild(std::string_view target);
 
 // What a decoded request path names under the root.
 struct FileLookup {

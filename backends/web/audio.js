@@ -55,7 +55,7 @@ mergeInto(LibraryManager.library, {
       var known = EscapeAudio.buffers.get(url);
       if (known) return known;
       var ctx = EscapeAudio.context();
-      var made = fetch(url)
+      var made = fetch(EscapeSite.url(url))
         .then(function(r) {
           if (!r.ok) throw new Error('HTTP ' + r.status);
           return r.arrayBuffer();
@@ -108,6 +108,7 @@ mergeInto(LibraryManager.library, {
   },
 
   // Emscripten copies this object's plain values as JSON, so its maps are made here.
+  $EscapeAudio__deps: ['$EscapeSite'],
   $EscapeAudio__postset: 'EscapeAudio.buffers = new Map(); EscapeAudio.voices = new Map();',
 
   escape_web_audio_play__deps: ['$EscapeAudio'],

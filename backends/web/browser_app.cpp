@@ -143,7 +143,26 @@ class WebApp {
       stopped_ = true;
       return -1;
     }
-    return pacer_.next(drew, seam_->busy());
+    if (drew && !loadingShown_) {
+      loadingShown_ = true;
+      escape_web_site_loading();
+    }
+    // Until the first download is over (the data document: in, or failed), and while any is
+    // under way, the game keeps the display's pace: the loading screen's wait ends on time, and
+    // the frame that finds the document in and the ones that act on it come at once, not at a
+    // resting game's few a second.
+    const int downloads = http_.inFlight();
+    if (downloads > 0) downloading_ = true;
+    else if (downloading_) startedUp_ = true;
+    const bool busy = seam_->busy() || downloads > 0 || !(startedUp_ || titleUp_);
+    const double wait = pacer_.next(drew, busy);
+    // The title up and standing still (its fade over) for as long as a game takes to rest.
+    if (!titleUp_ && probe_.titleUp && probe_.titleUp()) titleStill_ = drew ? 0 : titleStill_ + 1;
+    if (!titleUp_ && titleStill_ >= FramePacer::kStillFramesToRest) {
+      titleUp_ = true;
+      escape_web_site_title_up();
+    }
+    return wait;
   }
 
   // The page's size in CSS pixels and its device pixel ratio, when they change.
@@ -288,6 +307,7 @@ class WebApp {
                             .notifications = &notifications_, .share = share, .dateTime = clock_.get()};
     world_ = std::make_unique<World>(config, services);
     world_->log().setKeepLines(false);
+    if (mode_ != PageMode::Replay) http_.setLog([this](const std::string& line) { world_->log().write(line); });
     clock_->follow(&world_->clock());
     if (game_.registerComponents) game_.registerComponents(world_->registry());
     if (game_.makeProbe) probe_ = game_.makeProbe(*world_);
@@ -378,6 +398,9 @@ class WebApp {
   std::unique_ptr<SessionReplay> replay_;
   std::string replayError_;
   double wall_ = 0, due_ = 0;
+  bool loadingShown_ = false, titleUp_ = false;  // the page was told (site.js)
+  bool downloading_ = false, startedUp_ = false;  // the first download began; it is over
+  int titleStill_ = 0;                           // still frames in a row on the title, until told
 };
 
 bool startWebApp(const WebGame& game) {

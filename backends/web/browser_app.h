@@ -19,6 +19,9 @@ class ComponentRegistry;
 struct WebProbe {
   std::function<std::optional<int>()> mainState;  // the hub's main_state; null: no game
   SlotPictures slotPictures;                       // null: no game
+  // Whether the game's title screen is up (null: never), which with the page idle lets the page
+  // fetch ahead what the next screens show and keep the game for offline play.
+  std::function<bool()> titleUp;
 };
 
 struct WebGame {

@@ -25,10 +25,20 @@ int escape_web_fetch_start(const char* url, int maxBytes, int connectTimeoutMs);
 int escape_web_fetch_poll(int id, int* out3);
 // The final URL after redirects (states 1 and 2) or the browser's reason (state 4).
 char* escape_web_fetch_message(int id);
+// When the answer of request id is the copy the service worker keeps because the network could
+// not be reached: when that copy was stored (an ISO 8601 time); else nullptr.
+char* escape_web_fetch_stored(int id);
 // Copies the body of a finished request (state 1) to dst, which holds size bytes.
 void escape_web_fetch_body(int id, std::uint8_t* dst, int size);
 // Stops request id if it is in flight and forgets it.
 void escape_web_fetch_release(int id);
+
+// ---- site.js: the pictures fetched ahead, the service worker
+// The loading screen is up: the pictures of the title and the fade are fetched while it waits.
+void escape_web_site_loading();
+// The title is up and the page idle: the pictures of every popup and of the stage select are
+// fetched and decoded, and the service worker keeps the whole game for offline play.
+void escape_web_site_title_up();
 
 // ---- audio.js: WebAudio, one voice per source
 void escape_web_audio_play(int source, const char* url, int loop, float volume, float pitch);

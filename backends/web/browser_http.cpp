@@ -43,6 +43,7 @@ bool FetchTransfer::poll() {
     case 1: {
       body_.resize(static_cast<std::size_t>(out[1]));
       if (!body_.empty()) escape_web_fetch_body(id_, reinterpret_cast<std::uint8_t*>(body_.data()), out[1]);
+      storedCopy_ = taken(escape_web_fetch_stored(id_));
       break;
     }
     case 2: {
@@ -80,7 +81,9 @@ class FetchHttpClient::Request : public HttpRequest {
   const std::string& error() const override { return transfer_.error(); }
   const std::string& text() const override { return transfer_.body(); }
   int status() const override { return transfer_.status(); }
-  void poll() { transfer_.poll(); }
+  // Advances the transfer; true when it finished now.
+  bool poll() { return !transfer_.done() && transfer_.poll(); }
+  const std::string& storedCopy() const { return transfer_.storedCopy(); }
 
  private:
   std::string url_;
@@ -94,8 +97,14 @@ std::shared_ptr<HttpRequest> FetchHttpClient::get(const std::string& url) {
 }
 
 void FetchHttpClient::poll() {
-  for (auto& w : live_)
-    if (auto r = w.lock()) r->poll();
+  for (auto& w : live_) {
+    auto r = w.lock();
+    if (!r || !r->poll() || r->storedCopy().empty() || !log_) continue;
+    // "2026-12-24T21:05:00.000Z" -> "2026-12-24 21:05 UTC"
+    std::string when = r->storedCopy().substr(0, 16);
+    if (when.size() == 16 && when[10] == 'T') when = when.substr(0, 10) + " " + when.substr(11) + " UTC";
+    log_("offline: the network cannot be reached; playing on the copy of " + r->url() + " stored " + when);
+  }
   std::erase_if(live_, [](const std::weak_ptr<Request>& w) {
     auto r = w.lock();
     return !r || r->done();

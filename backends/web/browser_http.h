@@ -2,7 +2,9 @@
 // HTTP GET through the browser's fetch(): the same rules as the native client (http and https
 // only, bodies up to HttpLimits::maxBodyBytes, a connection time-out) and the same error texts
 // (http.h). Redirects are the browser's to follow; it allows more than maxRedirects.
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/http.h"
@@ -13,6 +15,9 @@ class FetchHttpClient : public HttpClient {
  public:
   // Every request obeys limits (the body cap and the connection time-out).
   explicit FetchHttpClient(HttpLimits limits = {}) : limits_(limits) {}
+  // Where the client says that an answer is the copy the page's service worker kept, because
+  // the network could not be reached: one line per such answer (the game's log).
+  void setLog(std::function<void(const std::string&)> log) { log_ = std::move(log); }
   std::shared_ptr<HttpRequest> get(const std::string& url) override;
   void poll() override;
   int inFlight() const override;
@@ -20,6 +25,7 @@ class FetchHttpClient : public HttpClient {
  private:
   class Request;
   HttpLimits limits_;
+  std::function<void(const std::string&)> log_;
   std::vector<std::weak_ptr<Request>> live_;
 };
 
@@ -44,6 +50,9 @@ class FetchTransfer {
   const std::string& error() const { return error_; }
   // The body; complete when done() and error() is empty.
   const std::string& body() const { return body_; }
+  // When the body is the copy the service worker keeps for want of a network: when that copy
+  // was stored (ISO 8601); else empty.
+  const std::string& storedCopy() const { return storedCopy_; }
 
  private:
   std::string url_;
@@ -53,7 +62,7 @@ class FetchTransfer {
   bool done_ = false;
   float progress_ = 0;
   int status_ = 0;
-  std::string error_, body_;
+  std::string error_, body_, storedCopy_;
 };
 
 }  // namespace escape

@@ -137,13 +137,22 @@ mergeInto(LibraryManager.library, {
         ctx.clip();
         ctx.fillStyle = EscapeCanvas.css(fr.clear[0], fr.clear[1], fr.clear[2], 1);
         ctx.fillRect(vx, vy, vw, vh);
+        // A text over a picture not drawn yet waits for it: a popup's text never shows before
+        // its card.
+        var waiting = [];
         for (var j = 0; j < fr.items.length; j++) {
           if (!EscapeRegions.overlaps(boxes[j], region)) continue;
           var item = fr.items[j];
+          if (item.kind === 1 && waiting.length &&
+              waiting.some(function(box) { return EscapeRegions.overlaps(boxes[j], box); })) {
+            EscapeRegions.deferred(boxes[j]);
+            continue;
+          }
           var drawn = item.kind === 1
                           ? EscapeText.drawText(ctx, item, texts[j], EscapeText.textBlock(ctx, item, texts[j]))
                           : EscapePictures.drawPicture(ctx, item, texts[j]);
-          if (!drawn) EscapeRegions.deferred(boxes[j]);
+          if (drawn !== true && item.kind !== 1 && boxes[j]) waiting.push(boxes[j]);
+          if (drawn === false) EscapeRegions.deferred(boxes[j]);
         }
         ctx.restore();
       }

@@ -30,7 +30,7 @@ mergeInto(LibraryManager.library, {
           console.warn('escape: cannot load the picture assets/' + path);
         };
         EscapeImages.images.set(path, entry);
-        EscapeImages.toLoad.push({img: entry.img, src: 'assets/' + path});
+        EscapeImages.toLoad.push({img: entry.img, src: EscapeSite.url('assets/' + path)});
         if (EscapeImages.toLoad.length === 1) setTimeout(EscapeImages.startLoads, 0);
       }
       entry.used = true;
@@ -54,5 +54,6 @@ mergeInto(LibraryManager.library, {
   },
 
   // Emscripten copies this object's plain values as JSON, so its maps are made here.
+  $EscapeImages__deps: ['$EscapeSite'],
   $EscapeImages__postset: 'EscapeImages.images = new Map();'
 });

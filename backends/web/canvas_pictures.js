@@ -16,12 +16,13 @@ mergeInto(LibraryManager.library, {
     },
 
     // A sprite or a fill: the picture in its rectangle, mirrored, tinted, faded, clipped. False
-    // when it has no bitmap yet (made right after the frame).
+    // when it has no bitmap yet (made right after the frame), null while it loads (drawn when
+    // it has loaded).
     drawPicture: function(ctx, it, path) {
       if (it.w === 0 || it.h === 0) return true;
       var w = Math.abs(it.w), h = Math.abs(it.h);
       var img = EscapeImages.image(path, {w: w, h: h, r: it.r, g: it.g, b: it.b});
-      if (!img) return true;  // drawn when it loads
+      if (!img) return EscapeImages.images.get(path).failed ? true : null;
       var alpha = Math.min(1, Math.max(0, it.a));
       var bordered = it.border[0] > 0 || it.border[1] > 0 || it.border[2] > 0 || it.border[3] > 0;
       if (it.kind === 0 && (it.flags & 3) === 0 && !bordered) {  // most sprites: no state to keep

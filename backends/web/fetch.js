@@ -53,7 +53,7 @@ mergeInto(LibraryManager.library, {
     var url = UTF8ToString(urlPtr);
     var id = EscapeFetch.next++;
     var e = {state: 0, status: 0, loaded: 0, total: 0, body: null, message: '', answered: false,
-             controller: new AbortController(), timer: 0};
+             controller: new AbortController(), timer: 0, stored: ''};
     EscapeFetch.entries.set(id, e);
     e.timer = setTimeout(function() { if (!e.answered) EscapeFetch.finish(e, 5); }, connectTimeoutMs);
     fetch(url, {signal: e.controller.signal, cache: 'no-store', credentials: 'same-origin', redirect: 'follow'})
@@ -63,6 +63,8 @@ mergeInto(LibraryManager.library, {
         if (e.state !== 0) return;
         e.status = response.status;
         e.message = response.url || url;
+        // The service worker's copy, answered because the network could not be reached (sw.js).
+        e.stored = response.headers.get('X-Escape-Stored-Copy') || '';
         if (response.status >= 400) return EscapeFetch.finish(e, 2);
         var length = Number(response.headers.get('Content-Length'));
         if (length > 0) e.total = length;
@@ -89,6 +91,12 @@ mergeInto(LibraryManager.library, {
   escape_web_fetch_message: function(id) {
     var e = EscapeFetch.entries.get(id);
     return EscapeStrings.toC(e ? e.message : 'no such request');
+  },
+
+  escape_web_fetch_stored__deps: ['$EscapeFetch', '$EscapeStrings'],
+  escape_web_fetch_stored: function(id) {
+    var e = EscapeFetch.entries.get(id);
+    return e && e.stored ? EscapeStrings.toC(e.stored) : 0;
   },
 
   escape_web_fetch_body__deps: ['$EscapeFetch'],

@@ -95,14 +95,11 @@ class StaticServerTest : public ::testing::Test {
 };
 
 TEST_F(StaticServerTest, ServesEachFileWithItsTypeAndBody) {
-  // The page, script, module and data are checked again on every use; pictures and sounds may
-  // be kept a while.
+  // Asked for without a build, every file is checked again on every use.
   struct Case {
     std::string file;  // under the root, also the URL path
     std::string type;
-    std::string caching = "no-cache";
   };
-  const std::string kept = "max-age=600";
   const std::vector<Case> cases = {
       {"page.html", "text/html; charset=utf-8"},
       {"game.js", "text/javascript; charset=utf-8"},
@@ -110,15 +107,15 @@ TEST_F(StaticServerTest, ServesEachFileWithItsTypeAndBody) {
       {"game.wasm", "application/wasm"},
       {"table.json", "application/json"},
       {"notes.txt", "text/plain; charset=utf-8"},
-      {"art/key.svg", "image/svg+xml", kept},
-      {"art/door.png", "image/png", kept},
-      {"art/SHOUT.PNG", "image/png", kept},
-      {"art/photo.jpg", "image/jpeg", kept},
-      {"sound/music.mp3", "audio/mpeg", kept},
-      {"sound/click.ogg", "audio/ogg", kept},
-      {"sound/door.wav", "audio/wav", kept},
+      {"art/key.svg", "image/svg+xml"},
+      {"art/door.png", "image/png"},
+      {"art/SHOUT.PNG", "image/png"},
+      {"art/photo.jpg", "image/jpeg"},
+      {"sound/music.mp3", "audio/mpeg"},
+      {"sound/click.ogg", "audio/ogg"},
+      {"sound/door.wav", "audio/wav"},
       {"style.css", "text/css; charset=utf-8"},
-      {"favicon.ico", "image/x-icon", kept},
+      {"favicon.ico", "image/x-icon"},
       {"app.webmanifest", "application/manifest+json"},
       {"escape.data", "application/octet-stream"},
       {"save.bin", "application/octet-stream"},
@@ -134,8 +131,42 @@ TEST_F(StaticServerTest, ServesEachFileWithItsTypeAndBody) {
     EXPECT_EQ(res->status, 200);
     EXPECT_EQ(res->get_header_value("Content-Type"), c.type);
     EXPECT_EQ(res->body, "content of " + c.file);
-    EXPECT_EQ(res->get_header_value("Cache-Control"), c.caching);
+    EXPECT_EQ(res->get_header_value("Cache-Control"), "no-cache");
     EXPECT_EQ(res->get_header_value("X-Content-Type-Options"), "nosniff");
+  }
+}
+
+TEST_F(StaticServerTest, FilesAskedForByTheirBuildAreKeptAYear) {
+  // The page asks for its script, module, data, pictures and sounds under the build's version,
+  // so a cache may keep them unchanged; the page, the manifest and the data document keep
+  // their names from build to build and are checked again however they are asked for.
+  const std::string year = "max-age=31536000, immutable";
+  struct Case {
+    std::string target;
+    std::string caching;
+  };
+  const std::vector<Case> cases = {
+      {"/game.js?v=3f2a9c", year},
+      {"/game.wasm?v=3f2a9c", year},
+      {"/escape.data?v=3f2a9c", year},
+      {"/art/key.svg?v=3f2a9c", year},
+      {"/sound/music.mp3?lang=ja&v=3f2a9c", year},
+      {"/art/key.svg?v=3f2a9c#top", year},
+      {"/art/key.svg?v=", "no-cache"},
+      {"/art/key.svg?version=3f2a9c", "no-cache"},
+      {"/art/key.svg?av=3f2a9c", "no-cache"},
+      {"/art/key.svg#v=3f2a9c", "no-cache"},
+      {"/page.html?v=3f2a9c", "no-cache"},
+      {"/app.webmanifest?v=3f2a9c", "no-cache"},
+      {"/Nokari/php/dataJson.txt?v=3f2a9c", "no-cache"},
+  };
+  for (const std::string file : {"game.js", "art/key.svg", "sound/music.mp3", "escape.data", "page.html", "app.webmanifest"})
+    writeFile(root_ / file, "content of " + file);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    const RawResponse res = rawRequest(server_->port(), requestLine("GET", c.target));
+    EXPECT_EQ(res.status, 200);
+    EXPECT_EQ(res.field("Cache-Control"), c.caching);
   }
 }
 

@@ -13,19 +13,25 @@ export const site = process.env.ESCAPE_SITE || path.join(root, 'build-web/site')
 export const webBin = process.env.ESCAPE_WEB_BIN || path.join(root, 'build-web/bin');
 const browserBin = process.env.CHROMIUM || '/usr/bin/chromium';
 
-// Serves folder with escape-server on a free port; resolves with {origin, stop}.
-export function serve(folder) {
+// Serves folder with escape-server on a free port (extraArgs: more of its options, such as
+// --cert and --key); resolves with {origin, stop, log}: log() is every request the server has
+// answered so far, one "METHOD /path STATUS BYTES" line each.
+export function serve(folder, extraArgs = []) {
   return new Promise((resolve, reject) => {
     for (const p of [serverBin, folder]) if (!existsSync(p)) return reject(new Error(`missing ${p} (run ./run.sh web first)`));
-    const server = spawn(serverBin, ['--host', '127.0.0.1', '--port', '0', '--root', folder], {stdio: ['ignore', 'pipe', 'pipe']});
+    const server = spawn(serverBin, ['--host', '127.0.0.1', '--port', '0', '--root', folder, ...extraArgs],
+                         {stdio: ['ignore', 'pipe', 'pipe']});
     let out = '';
     const timer = setTimeout(() => reject(new Error(`escape-server did not start: ${out}`)), 10000);
+    let answered = '';  // standard output alone: the request lines
     server.stdout.on('data', (chunk) => {
       out += chunk;
-      const m = /at (http:\/\/[0-9.]+:[0-9]+)\//.exec(out);
+      answered += chunk;
+      const m = /at (https?:\/\/[0-9.]+:[0-9]+)\//.exec(out);
       if (m) {
         clearTimeout(timer);
-        resolve({origin: m[1], stop: () => server.kill('SIGTERM')});
+        resolve({origin: m[1], stop: () => server.kill('SIGTERM'),
+                 log: () => answered.split('\n').filter((line) => /^[A-Z]+ \/\S* \d{3} \d+$/.test(line))});
       }
     });
     server.stderr.on('data', (chunk) => { out += chunk; });
@@ -34,8 +40,8 @@ export function serve(folder) {
 }
 
 // Chromium with a phone's screen: 390 x 844 CSS pixels, three device pixels each, touch, a GPU, a
-// new empty profile. Resolves with {context, page, close}.
-export async function launchPhone() {
+// new empty profile; extraArgs go to Chromium's command line. Resolves with {context, page, close}.
+export async function launchPhone(extraArgs = []) {
   const profile = mkdtempSync(path.join(tmpdir(), 'escape-chromium-'));
   const asRoot = typeof process.getuid === 'function' && process.getuid() === 0;
   const context = await chromium.launchPersistentContext(profile, {
@@ -45,7 +51,7 @@ export async function launchPhone() {
     // The canvas and the page composited on a GPU as on a phone: Chromium's software GPU here.
     args: ['--headless', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--enable-gpu-rasterization',
            '--ignore-gpu-blocklist', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
+           '--disable-component-update', '--disable-sync', ...extraArgs],
     viewport: {width: 390, height: 844},
     deviceScaleFactor: 3,
     isMobile: true,

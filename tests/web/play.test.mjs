@@ -133,7 +133,7 @@ test('stage 0 is cleared with taps and a drag, and the progress is saved as one 
   // The first touch unlocks the audio: the title music and the start button's effect are
   // decoded and play.
   const heard = (clip) => window.__escapeAudio && window.__escapeAudio.state === 'running' &&
-                          window.__escapeSounds.some((url) => url.endsWith(clip));
+                          window.__escapeSounds.some((url) => url.split('?')[0].endsWith(clip));
   for (const clip of ['/assets/sounds/bgm0.mp3', '/assets/sounds/se0.mp3'])
     await page.waitForFunction(heard, clip, {timeout: 5000}).catch(() => assert.fail(`${clip} did not play`));
   await waitForState(STATE_STAGE);
