@@ -1,6 +1,7 @@
 #include "headless/headless_app.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -159,7 +160,9 @@ int runHeadless(const Options& options, const std::string& scriptText, const Hea
       return 2;
     }
   }
-  if (!options.shotsDir.empty()) {
+  // The screenshots' folder is made only for a script that takes one.
+  const bool takesShots = std::any_of(script.begin(), script.end(), [](const Command& c) { return c.op == Command::Op::Screenshot; });
+  if (takesShots && !options.shotsDir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(options.shotsDir, ec);
   }
