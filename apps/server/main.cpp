@@ -106,11 +106,18 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
-  // Every connection held takes an open file, two while a file is sent to it: the usual soft
-  // limit of 1024 would cap the server well below its connection limit.
-  const escape::ServerLimits limits;
-  const std::size_t files = escape::raiseOpenFileLimit(2 * limits.maxConnections + 64);
-  if (files < 2 * limits.maxConnections) {
+  // With a certificate every connection reaches the plain server from the TLS front on loopback:
+  // the front caps them per client address, and the plain server only in all.
+  const bool https = !args.cert.empty();
+  escape::ServerLimits limits;
+  const std::size_t perAddress = limits.maxPerAddress;
+  if (https) limits.maxPerAddress = limits.maxConnections;
+  // Every connection held takes an open file, two while a file is sent to it, and two more when
+  // relayed (the front's client and its socket to the plain server): the usual soft limit of
+  // 1024 would cap the server well below its connection limit.
+  const std::size_t needed = (https ? 4 : 2) * limits.maxConnections;
+  const std::size_t files = escape::raiseOpenFileLimit(needed + 64);
+  if (files < needed) {
     std::cerr << "escape-server: open files are limited to " << files << "; fewer connections will be held\n";
   }
 
@@ -118,11 +125,11 @@ int main(int argc, char** argv) {
   // front on the address asked for hands it each connection's requests.
   std::optional<escape::StaticServer> server;
   std::optional<escape::TlsFront> tls;
-  const bool https = !args.cert.empty();
   try {
     server.emplace(args.root, std::cout, limits);
     if (https) {
       tls.emplace(args.cert, args.key);
+      tls->setLimits(limits.maxConnections, perAddress);
       server->bind("127.0.0.1", 0);
       tls->bind(args.host, args.port);
     } else {

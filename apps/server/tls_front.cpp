@@ -43,6 +43,16 @@ std::string sslReasons(const char* fallback) {
   return out.empty() ? fallback : out;
 }
 
+// A client's address as text (the port left out): the key its connections are counted by.
+std::string addressOf(const sockaddr_storage& peer) {
+  char text[INET6_ADDRSTRLEN] = "";
+  if (peer.ss_family == AF_INET)
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(peer).sin_addr, text, sizeof(text));
+  else if (peer.ss_family == AF_INET6)
+    inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(peer).sin6_addr, text, sizeof(text));
+  return text;
+}
+
 void setTimeouts(int fd, int seconds) {
   const timeval limit{seconds, 0};
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
@@ -171,19 +181,24 @@ void TlsFront::run(int backendPort, std::ostream& failures) {
     pollfd polled[2] = {{wake_, POLLIN, 0}, {listener_, POLLIN, 0}};
     if (::poll(polled, 2, -1) < 0 && errno != EINTR) break;
     if ((polled[1].revents & POLLIN) == 0) continue;
-    const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    sockaddr_storage peer{};
+    socklen_t peerLength = sizeof(peer);
+    const int client = ::accept4(listener_, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
     if (client < 0) {
       // Out of open files: wait a little rather than spin on the listener.
       if (errno == EMFILE || errno == ENFILE) ::poll(nullptr, 0, 100);
       continue;
     }
+    const std::string address = addressOf(peer);
     std::lock_guard<std::mutex> lock(mutex_);
-    if (stopping_ || clients_.size() >= kMaxConnections) {
+    if (stopping_ || clients_.size() >= maxConnections_ || perAddress_[address] >= maxPerAddress_) {
       ::close(client);
       continue;
     }
     clients_.insert(client);
-    std::thread([this, client, backendPort, &failures] { relay(client, backendPort, failures); }).detach();
+    ++perAddress_[address];
+    std::thread([this, client, address, backendPort, &failures] { relay(client, address, backendPort, failures); })
+        .detach();
   }
   // Every relay blocked on its client wakes up with an error; each removes itself.
   std::unique_lock<std::mutex> lock(mutex_);
@@ -196,7 +211,7 @@ void TlsFront::stop() {
   eventfd_write(wake_, 1);
 }
 
-void TlsFront::relay(int client, int backendPort, std::ostream& failures) {
+void TlsFront::relay(int client, const std::string& address, int backendPort, std::ostream& failures) {
   // OpenSSL writes to the socket with write(): a client gone must be an error of this thread's
   // write, not a SIGPIPE that ends the process.
   sigset_t pipe;
@@ -258,6 +273,7 @@ void TlsFront::relay(int client, int backendPort, std::ostream& failures) {
   std::lock_guard<std::mutex> lock(mutex_);
   ::close(client);
   clients_.erase(client);
+  if (--perAddress_[address] == 0) perAddress_.erase(address);
   if (clients_.empty()) idle_.notify_all();
 }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -32,19 +33,26 @@ class TlsFront {
   // The port bound; 0 before bind().
   int port() const { return port_; }
 
+  // How many connections are relayed at once, in all and from one client address; a
+  // connection past either is closed at once. The plain server behind sees every relay come
+  // from loopback, so the cap per address is kept here. Set before run().
+  void setLimits(std::size_t maxConnections, std::size_t maxPerAddress) {
+    maxConnections_ = maxConnections;
+    maxPerAddress_ = maxPerAddress;
+  }
+
   // Accepts connections until stop() and relays each to the plain server at
-  // 127.0.0.1:backendPort, one thread per connection (at most kMaxConnections at once; a
-  // connection past them is closed at once). Blocks the calling thread; when it returns every
+  // 127.0.0.1:backendPort, one thread per connection (within the limits above). Blocks the calling thread; when it returns every
   // connection is closed. A handshake that fails is one line on failures (a client that does
   // not accept the certificate says so there).
   void run(int backendPort, std::ostream& failures);
   // Makes run() return; from any thread, also before run() starts.
   void stop();
 
-  static constexpr std::size_t kMaxConnections = 256;
+  static constexpr std::size_t kMaxConnections = 128, kMaxPerAddress = 32;
 
  private:
-  void relay(int client, int backendPort, std::ostream& failures);
+  void relay(int client, const std::string& address, int backendPort, std::ostream& failures);
 
   ssl_ctx_st* context_ = nullptr;
   int listener_ = -1;
@@ -54,6 +62,8 @@ class TlsFront {
   std::mutex mutex_;
   std::condition_variable idle_;
   std::set<int> clients_;  // sockets of the connections relayed now (guarded by mutex_)
+  std::map<std::string, std::size_t> perAddress_;  // of them, how many from each client address
+  std::size_t maxConnections_ = kMaxConnections, maxPerAddress_ = kMaxPerAddress;
   std::mutex failuresMutex_;
 };
 

@@ -170,6 +170,33 @@ TEST_F(TlsFrontTest, StopEndsTheConnectionsStillOpen) {
   EXPECT_TRUE(silent.closedWithin(std::chrono::seconds(1)));
 }
 
+TEST_F(TlsFrontTest, OneClientAddressHoldsNoMoreThanItsShareOfTheConnections) {
+  // A front of its own, two connections an address: the plain server behind sees every relay
+  // come from loopback, so this is the only place the cap per address can be kept.
+  stopFront();
+  TlsFront front(cert().string(), key().string());
+  front.setLimits(8, 2);
+  front.bind("127.0.0.1", 0);
+  std::ostringstream failures;
+  std::thread serving([&] { front.run(plain_->port(), failures); });
+  {
+    RawConnection first(front.port()), second(front.port());
+    RawConnection third(front.port());
+    EXPECT_TRUE(third.closedWithin(std::chrono::seconds(1))) << "a third connection from 127.0.0.1 was kept";
+    RawConnection other(front.port(), 0, "127.0.0.2");
+    EXPECT_FALSE(other.closedWithin(std::chrono::milliseconds(300))) << "another address was refused";
+    EXPECT_FALSE(first.closedWithin(std::chrono::milliseconds(100)));
+  }
+  // Their places are given back as they close.
+  for (int i = 0; i < 200; ++i) {
+    RawConnection again(front.port());
+    if (!again.closedWithin(std::chrono::milliseconds(50))) break;
+    ASSERT_LT(i, 199) << "the address's places were not given back";
+  }
+  front.stop();
+  serving.join();
+}
+
 TEST(TlsFrontFiles, ACertificateOrKeyThatCannotBeUsedIsNamed) {
   TempFolder temp;
   const fs::path cert = temp.path() / "cert.pem", key = temp.path() / "key.pem";

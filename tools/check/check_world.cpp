@@ -12,14 +12,10 @@
 namespace escape {
 
 CheckWorld::CheckWorld(CheckWorldOptions options)
-    : options_(std::move(options)), device_(journal_, options_.assetsDir, kScreenWidth, kScreenHeight) {
+    : options_(std::move(options)), offline_(journal_, options_.assetsDir, kScreenWidth, kScreenHeight) {
   // Millions of frames: nothing is kept for reading back.
   journal_.setKeepEntries(false);
-  Services s;
-  device_.fill(s);
-  s.store = &store_;
-  s.http = &http_;  // answers nothing: the loading screen never gets as far as asking
-  s.dateTime = &clock_;
+  MemoryStore& store = offline_.store;
   WorldConfig c;
   c.assetsDir = options_.assetsDir;
   c.screenWidth = kScreenWidth;
@@ -28,13 +24,13 @@ CheckWorld::CheckWorld(CheckWorldOptions options)
   if (!options_.dataDocument.empty()) {
     // As escape-headless starts: the data document at the default data host, and a progress
     // record with the chosen stages open.
-    http_.respond("http://127.0.0.1:8642/Nokari/php/dataJson.txt", options_.dataDocument);
-    store_.setInt("check", 1);
-    store_.setFloat("data_volume", 1);
-    store_.setInt("data_open[0]", 1);
-    for (int n : options_.openStages) store_.setInt("data_open[" + std::to_string(n) + "]", 1);
+    offline_.http.respond("http://127.0.0.1:8642/Nokari/php/dataJson.txt", options_.dataDocument);
+    store.setInt("check", 1);
+    store.setFloat("data_volume", 1);
+    store.setInt("data_open[0]", 1);
+    for (int n : options_.openStages) store.setInt("data_open[" + std::to_string(n) + "]", 1);
   }
-  world_ = std::make_unique<World>(c, s);
+  world_ = std::make_unique<World>(c, offline_.bundle());
   world_->log().setKeepLines(false);
   registerGameComponents(world_->registry());
   if (options_.registerTypes) options_.registerTypes(world_->registry());

@@ -8,11 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/date_time.h"
-#include "platform/fake_http.h"
 #include "platform/journal.h"
-#include "platform/memory_store.h"
-#include "platform/recorded_device.h"
+#include "platform/offline_services.h"
 
 namespace escape {
 
@@ -46,7 +43,7 @@ class CheckWorld {
 
   World& world() { return *world_; }
   const CheckWorldOptions& options() const { return options_; }
-  PlaceholderAds& ads() { return device_.ads(); }
+  PlaceholderAds& ads() { return offline_.device.ads(); }
   // Runs one frame of 1/60 s (no touch unless the caller set this frame's touches).
   void frame();
 
@@ -59,10 +56,8 @@ class CheckWorld {
  private:
   CheckWorldOptions options_;
   Journal journal_;
-  MemoryStore store_;
-  FakeHttpClient http_;
-  RecordedDevice device_;
-  FixedDateTime clock_;
+  // The network answers nothing unless told (the data document, when given).
+  OfflineServices offline_;
   std::unique_ptr<World> world_;
 };
 
