@@ -16,6 +16,7 @@
 #include "session/answered_http.h"
 #include "session/build_version.h"
 #include "session/line_source.h"
+#include "session/recorded_start.h"
 #include "session/recording_reader.h"
 #include "session/recording_sink.h"
 #include "session/session_clock.h"
@@ -42,21 +43,15 @@ GameStatesProbe statesOf(const HeadlessGame& game, World& world) {
 
 int replay(const Options& options, const HeadlessGame& game, std::ostream& err) {
   const std::string& path = options.replayPath;
-  {
-    FileLines lines(path);
-    if (!lines.open()) {
-      err << "escape-headless: " << lines.failure() << "\n";
-      return 2;
-    }
-    if (std::string e = checkRecording(lines); !e.empty()) {
-      err << "escape-headless: " << path << ": " << e << "\n";
-      return 2;
-    }
+  FileLines whole(path);
+  if (!whole.open()) {
+    err << "escape-headless: " << whole.failure() << "\n";
+    return 2;
   }
   FileLines lines(path);
   RecordingReader reader(lines);
   SessionHeader header;
-  if (std::string e = reader.readHeader(header); !e.empty()) {
+  if (std::string e = readCheckedHeader(whole, reader, header); !e.empty()) {
     err << "escape-headless: " << path << ": " << e << "\n";
     return 2;
   }
@@ -82,13 +77,7 @@ int replay(const Options& options, const HeadlessGame& game, std::ostream& err) 
   Services services{.store = &store, .http = &http, .app = &app, .dateTime = &clock};
   device->fill(services);
 
-  WorldConfig config;
-  config.assetsDir = options.assetsDir;
-  config.screenWidth = header.screenWidth;
-  config.screenHeight = header.screenHeight;
-  config.seed = header.seed;
-  config.settings = game.settings;
-  for (const auto& [key, value] : header.settings) config.settings[key] = value;
+  const WorldConfig config = recordedWorldConfig(header, game.settings, options.assetsDir);
 
   try {
     World world(config, services);

@@ -22,6 +22,7 @@
 #include "session/build_version.h"
 #include "session/frame_steps.h"
 #include "session/line_source.h"
+#include "session/recorded_start.h"
 #include "session/recording_reader.h"
 #include "session/recording_sink.h"
 #include "session/session_clock.h"
@@ -500,21 +501,15 @@ class DesktopReplay {
 
 int replayDesktop(const DesktopOptions& options, const DesktopGame& game, std::ostream& err) {
   const std::string& path = options.replayPath;
-  {
-    FileLines lines(path);
-    if (!lines.open()) {
-      err << "escape: " << lines.failure() << "\n";
-      return 2;
-    }
-    if (std::string e = checkRecording(lines); !e.empty()) {
-      err << "escape: " << path << ": " << e << "\n";
-      return 2;
-    }
+  FileLines whole(path);
+  if (!whole.open()) {
+    err << "escape: " << whole.failure() << "\n";
+    return 2;
   }
   FileLines lines(path);
   RecordingReader reader(lines);
   SessionHeader header;
-  if (std::string e = reader.readHeader(header); !e.empty()) {
+  if (std::string e = readCheckedHeader(whole, reader, header); !e.empty()) {
     err << "escape: " << path << ": " << e << "\n";
     return 2;
   }
@@ -526,13 +521,7 @@ int replayDesktop(const DesktopOptions& options, const DesktopGame& game, std::o
   metrics.drawableHeight = header.screenHeight;
   DesktopServices services(options, metrics, out, header.clock, true);
   MemoryStore store(header.store);
-  WorldConfig config;
-  config.assetsDir = options.assetsDir;
-  config.screenWidth = header.screenWidth;
-  config.screenHeight = header.screenHeight;
-  config.seed = header.seed;
-  config.settings = game.settings;
-  for (const auto& [key, value] : header.settings) config.settings[key] = value;
+  const WorldConfig config = recordedWorldConfig(header, game.settings, options.assetsDir);
   try {
     World world(config, services.bundle());
     WorldLink link(out, world);

@@ -17,6 +17,7 @@
 #include "session/answered_http.h"
 #include "session/frame_steps.h"
 #include "session/line_source.h"
+#include "session/recorded_start.h"
 #include "session/recording_reader.h"
 #include "session/recording_sink.h"
 #include "session/session_clock.h"
@@ -238,23 +239,14 @@ class WebApp {
     if (mode_ != PageMode::Replay || replayText_ || world_) return;
     if (!ok) return replayFailed(text);
     replayText_ = std::make_unique<std::string>(std::move(text));
-    {
-      TextLines check(*replayText_);
-      if (std::string e = checkRecording(check); !e.empty()) return replayFailed(e);
-    }
+    TextLines whole(*replayText_);
     replayLines_ = std::make_unique<TextLines>(*replayText_);
     replayReader_ = std::make_unique<RecordingReader>(*replayLines_);
     SessionHeader header;
-    if (std::string e = replayReader_->readHeader(header); !e.empty()) return replayFailed(e);
+    if (std::string e = readCheckedHeader(whole, *replayReader_, header); !e.empty()) return replayFailed(e);
     clock_ = std::make_unique<SessionClock>(header.clock);
-    WorldConfig config;
-    config.screenWidth = header.screenWidth;
-    config.screenHeight = header.screenHeight;
-    config.seed = header.seed;
-    config.settings = game_.settings;
-    for (const auto& [key, value] : header.settings) config.settings[key] = value;
     ads_.setScreenSize(header.screenWidth, header.screenHeight);
-    makeWorld(config);
+    makeWorld(recordedWorldConfig(header, game_.settings, "/assets"));
     // The recording's progress record, not the player's: a replay saves nothing on the page.
     replayStore_ = std::make_unique<MemoryStore>(header.store);
     world_->setStore(replayStore_.get());
