@@ -21,6 +21,8 @@
 #include <system_error>
 #include <thread>
 
+#include "native/listen_socket.h"
+
 namespace escape {
 namespace {
 
@@ -136,44 +138,9 @@ TlsFront::~TlsFront() {
 }
 
 void TlsFront::bind(const std::string& host, int port) {
-  const std::string where = (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + std::to_string(port);
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
-  addrinfo* found = nullptr;
-  if (port < 0 || port > 65535) throw std::runtime_error("cannot listen on " + where + ": no such port");
-  if (const int resolved = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found); resolved != 0) {
-    throw std::runtime_error("cannot listen on " + where + ": the host name could not be resolved (" +
-                             gai_strerror(resolved) + ")");
-  }
-  int failure = 0;
-  for (const addrinfo* address = found; address != nullptr && listener_ < 0; address = address->ai_next) {
-    const int fd = ::socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC, address->ai_protocol);
-    if (fd < 0) {
-      failure = errno;
-      continue;
-    }
-    int yes = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    if (::bind(fd, address->ai_addr, address->ai_addrlen) == 0 && ::listen(fd, SOMAXCONN) == 0) {
-      sockaddr_storage bound{};
-      socklen_t length = sizeof(bound);
-      getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length);
-      port_ = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
-                                                 : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
-      listener_ = fd;
-    } else {
-      failure = errno;
-      ::close(fd);
-    }
-  }
-  freeaddrinfo(found);
-  if (listener_ < 0) {
-    throw std::runtime_error("cannot listen on " + where + ": " +
-                             (failure == EADDRINUSE ? std::string("the port is already in use")
-                                                    : std::system_category().message(failure)));
-  }
+  const ListenSocket socket = listenOn(host, port, false);
+  listener_ = socket.fd;
+  port_ = socket.port;
 }
 
 void TlsFront::run(int backendPort, std::ostream& failures) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "native/http_connection.h"
+#include "native/listen_socket.h"
 
 namespace escape {
 namespace {
@@ -35,18 +36,6 @@ constexpr int kAcceptsPerTurn = 64;
 // How long accepting pauses when no connection can make room for a new one (all of them being
 // answered) or the process is out of open files.
 constexpr auto kAcceptPause = std::chrono::milliseconds(100);
-
-// "host:port", with an IPv6 host in brackets.
-std::string hostAndPort(const std::string& host, int port) {
-  const bool ipv6 = host.find(':') != std::string::npos;
-  return (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
-}
-
-// Why a bind failed, from the errno it left.
-std::string bindFailure(int error) {
-  if (error == EADDRINUSE) return "the port is already in use";
-  return std::system_category().message(error);
-}
 
 // The connections the server may hold with the open-file limit now in force.
 std::size_t connectionCap(std::size_t wanted) {
@@ -210,44 +199,9 @@ StaticServer::~StaticServer() {
 void StaticServer::bind(const std::string& host, int port) {
   const std::string where = hostAndPort(host, port);
   if (listener_ >= 0) throw std::logic_error("server already bound; cannot also listen on " + where);
-  if (port < 0 || port > 65535) throw std::runtime_error("cannot listen on " + where + ": no such port");
-
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
-  addrinfo* found = nullptr;
-  const int resolved = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
-  if (resolved != 0) {
-    throw std::runtime_error("cannot listen on " + where + ": the host name could not be resolved (" +
-                             gai_strerror(resolved) + ")");
-  }
-  const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, &freeaddrinfo);
-  int failure = 0;
-  for (const addrinfo* address = found; address != nullptr; address = address->ai_next) {
-    const int fd = ::socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                            address->ai_protocol);
-    if (fd < 0) {
-      failure = errno;
-      continue;
-    }
-    // Rebinding right after a restart is allowed; sharing the port with a second server is not
-    // (no SO_REUSEPORT: it would take half the requests).
-    int yes = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    if (::bind(fd, address->ai_addr, address->ai_addrlen) == 0 && ::listen(fd, SOMAXCONN) == 0) {
-      sockaddr_storage bound{};
-      socklen_t length = sizeof(bound);
-      getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length);
-      port_ = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
-                                                 : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
-      listener_ = fd;
-      return;
-    }
-    failure = errno;
-    ::close(fd);
-  }
-  throw std::runtime_error("cannot listen on " + where + ": " + bindFailure(failure));
+  const ListenSocket socket = listenOn(host, port, true);
+  listener_ = socket.fd;
+  port_ = socket.port;
 }
 
 int StaticServer::port() const { return port_; }
