@@ -31,6 +31,14 @@
 
 namespace escape::testing {
 
+// The data document as the local data server serves it (ESCAPE_SERVER_DIR: the project's server/).
+inline std::string shippedDocument() {
+  std::ifstream in(std::string(ESCAPE_SERVER_DIR) + "/Nokari/php/dataJson.txt", std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
 // A screen controller that follows the contract and counts what the hub asks of it.
 class StandInController : public ScreenController {
  public:

@@ -24,13 +24,6 @@
 namespace escape::testing {
 namespace {
 
-std::string shippedDocument() {
-  std::ifstream in(std::string(ESCAPE_SERVER_DIR) + "/Nokari/php/dataJson.txt", std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Frames for the run: ESCAPE_MONKEY_FRAMES, else the default (the soak run sets 200000).
 int monkeyFrames(int fallback) {
   const char* env = std::getenv("ESCAPE_MONKEY_FRAMES");

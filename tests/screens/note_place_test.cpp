@@ -12,13 +12,6 @@
 namespace escape::testing {
 namespace {
 
-std::string shippedDocument() {
-  std::ifstream in(std::string(ESCAPE_SERVER_DIR) + "/Nokari/php/dataJson.txt", std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 bool overlaps(Rect a, Rect b) {
   return std::min(a.x + a.w, b.x + b.w) > std::max(a.x, b.x) && std::min(a.y + a.h, b.y + b.h) > std::max(a.y, b.y);
 }

@@ -16,13 +16,6 @@
 namespace escape::testing {
 namespace {
 
-std::string shippedDocument() {
-  std::ifstream in(std::string(ESCAPE_SERVER_DIR) + "/Nokari/php/dataJson.txt", std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 struct Screens : ::testing::Test {
   GameWorld g{{.standInControllers = false}};
   SoftwareCanvas canvas{720, 1280};

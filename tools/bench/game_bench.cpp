@@ -31,13 +31,6 @@ extern char** environ;
 namespace escape::testing {
 namespace {
 
-std::string shippedDocument() {
-  std::ifstream in(std::string(ESCAPE_SERVER_DIR) + "/Nokari/php/dataJson.txt", std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 const std::string kUrl = "http://127.0.0.1:8642/Nokari/php/dataJson.txt";
 
 // A game with every real controller, driven to the screen of `state`.
