@@ -7,6 +7,7 @@
 #include <iterator>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "check_args.h"
@@ -35,6 +36,22 @@ bool writeFile(const std::filesystem::path& path, const std::string& text) {
   return static_cast<bool>(out);
 }
 
+// The table at path as read(stream, path) reads it; nullopt, the reason printed, when it cannot be.
+template <class Row, class Read>
+std::optional<std::vector<Row>> readTable(const std::string& path, Read read) {
+  std::ifstream in(path);
+  if (!in) {
+    std::cerr << "escape-check: cannot read the table " << path << "\n";
+    return std::nullopt;
+  }
+  auto got = read(in, path);
+  if (auto* error = std::get_if<std::string>(&got)) {
+    std::cerr << "escape-check: " << *error << "\n";
+    return std::nullopt;
+  }
+  return std::get<std::vector<Row>>(std::move(got));
+}
+
 // The threads asked for, else one per core.
 std::size_t jobsOf(const escape::CheckArgs& args) {
   return args.jobs > 0 ? args.jobs : std::max<std::size_t>(1, std::thread::hardware_concurrency());
@@ -47,17 +64,9 @@ int auditTargets(const escape::CheckArgs& args, const escape::CheckOptions& opti
   using namespace escape;
   std::vector<TargetException> table;
   if (!args.targetsExpect.empty()) {
-    std::ifstream in(args.targetsExpect);
-    if (!in) {
-      std::cerr << "escape-check: cannot read the table " << args.targetsExpect << "\n";
-      return 2;
-    }
-    auto read = readTargetExceptions(in, args.targetsExpect);
-    if (auto* error = std::get_if<std::string>(&read)) {
-      std::cerr << "escape-check: " << *error << "\n";
-      return 2;
-    }
-    table = std::get<std::vector<TargetException>>(read);
+    std::optional<std::vector<TargetException>> read = readTable<TargetException>(args.targetsExpect, readTargetExceptions);
+    if (!read) return 2;
+    table = std::move(*read);
   }
   std::vector<TargetAudit> audits(stages.size() + (args.stages.empty() ? 1 : 0));
   std::atomic<std::size_t> next{0};
@@ -97,17 +106,9 @@ int main(int argc, char** argv) {
 
   std::vector<IntendedDeadEnd> table;
   if (!args.expectPath.empty()) {
-    std::ifstream in(args.expectPath);
-    if (!in) {
-      std::cerr << "escape-check: cannot read the table " << args.expectPath << "\n";
-      return 2;
-    }
-    auto read = readIntended(in, args.expectPath);
-    if (auto* error = std::get_if<std::string>(&read)) {
-      std::cerr << "escape-check: " << *error << "\n";
-      return 2;
-    }
-    table = std::get<std::vector<IntendedDeadEnd>>(read);
+    std::optional<std::vector<IntendedDeadEnd>> read = readTable<IntendedDeadEnd>(args.expectPath, readIntended);
+    if (!read) return 2;
+    table = std::move(*read);
   }
 
   ComponentRegistry registry;
