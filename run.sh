@@ -68,6 +68,7 @@ build_server() {
 # The browser build played in Chromium through playwright-core (installed from tests/web's lock
 # file, again only when the lock file changed). One test file at a time: cost.test.mjs measures
 # the main thread, and a browser beside it would measure itself into the figures.
+# web_test [FILE...]: those test files of tests/web (default: all of them).
 web_test() {
   build_server test
   build_web
@@ -78,7 +79,7 @@ web_test() {
   fi
   (cd tests/web && ESCAPE_SERVER="$ROOT/build/bin/escape-server" ESCAPE_SITE="$ROOT/build-web/site" \
     ESCAPE_WEB_BIN="$ROOT/build-web/bin" ESCAPE_HEADLESS="$ROOT/build/bin/escape-headless" \
-    node --test --test-concurrency=1)
+    node --test --test-concurrency=1 "$@")
 }
 
 # build DIR [extra cmake args...]
@@ -185,7 +186,7 @@ case "$cmd" in
     ;;
   bench)
     # What the game costs, against the local data server for the playthrough's peak memory.
-    setup "${BENCH_PACKAGES[@]}"
+    setup "${BENCH_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}"
     build build-release -DCMAKE_CXX_FLAGS_RELEASE="-O3 -DNDEBUG" -DESCAPE_BENCH=ON
     build-release/bin/escape-server --host 127.0.0.1 --port 8642 > /dev/null &
     server_pid=$!
@@ -210,6 +211,9 @@ case "$cmd" in
         cat build-release/bench-figures.md
       } > build-release/bench-block.md
       tools/readme_block.sh README.md bench build-release/bench-block.md
+      # The browser's frame budget: a stage 0 stretch at a quarter of the CPU, the best of up to
+      # five runs within 8 ms of the main thread (a speed target, so not part of ./run.sh test).
+      ESCAPE_FRAME_CHECK=1 web_test cost.test.mjs
     fi
     ;;
   fuzz)

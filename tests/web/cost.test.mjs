@@ -9,6 +9,7 @@
 // ESCAPE_COST_SLOWDOWN_MS=N makes every animation frame of the page N ms longer (a busy wait
 // before the game's own frame): the frame check must then fail for any N of a few ms, which is
 // how it is shown to catch a frame that grows (ESCAPE_COST_SLOWDOWN_MS=3 node --test cost.test.mjs).
+// The frame budget is checked by ./run.sh bench (below).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { STATE_INTRO, STATE_PLAY, STATE_STAGE, launchPhone, player, serve, site } from './browser.mjs';
@@ -16,8 +17,12 @@ import { STATE_INTRO, STATE_PLAY, STATE_STAGE, launchPhone, player, serve, site 
 const BYTES_BUDGET = 350 * 1000;                    // as transferred, headers and all
 const IDLE_BUDGET = 0.01, IDLE_BUDGET_SLOW = 0.04;  // busy share of the main thread
 const FRAME_BUDGET_MS = 8;                          // half a frame at 60 Hz
-const FRAME_RUNS = 5;                               // the stretch's runs at most; the best one counts
 const SLOWDOWN_MS = Number(process.env.ESCAPE_COST_SLOWDOWN_MS || 0);
+// The frame budget is a speed target, which a test run must not hang on (a frame's milliseconds
+// follow the machine as much as the game): ./run.sh bench checks it (ESCAPE_FRAME_CHECK=1), as
+// does a deliberate slowdown; ./run.sh test plays the stretch once and prints its figures.
+const FRAME_CHECK = process.env.ESCAPE_FRAME_CHECK === '1' || SLOWDOWN_MS > 0;
+const FRAME_RUNS = FRAME_CHECK ? 5 : 1;             // the stretch's runs at most; the best one counts
 
 let server, browser, context, page, cdp, game;
 const lines = [];  // the game's console lines
@@ -221,7 +226,9 @@ async function stageZeroStretch() {
 // of up to five (they stop at the first within the budget): a machine busy elsewhere still
 // stretches some frame of a run now and then, not some frame of every run, while a frame that
 // grew is slow in all five. Both times of every run are printed.
-test('a stretch of stage 0 played with touches keeps every frame short with the CPU slowed 4x', async () => {
+test(FRAME_CHECK ? 'a stretch of stage 0 played with touches keeps every frame short with the CPU slowed 4x'
+                : 'a stretch of stage 0 played with touches, CPU slowed 4x: its frame times (./run.sh bench checks them)',
+     async () => {
   const runs = [];
   for (let i = 0; i < FRAME_RUNS && !runs.some((r) => r.slowest <= FRAME_BUDGET_MS); i++) {
     const {frames, others} = await stageZeroStretch();
@@ -242,6 +249,7 @@ test('a stretch of stage 0 played with touches keeps every frame short with the 
   const best = Math.min(...runs.map((r) => r.slowest));
   console.log(`stage 0 with touches, CPU slowed 4x: slowest frame of the best of ${runs.length} runs ${best.toFixed(2)} ms ` +
               `of the main thread's time (budget ${FRAME_BUDGET_MS} ms)`);
+  if (!FRAME_CHECK) return;
   assert.ok(best <= FRAME_BUDGET_MS, `the slowest frame took ${best.toFixed(2)} ms of the main thread in the best of ` +
                                      `${runs.length} runs`);
 });
